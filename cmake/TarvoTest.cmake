@@ -1,0 +1,16 @@
+# tarvo_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [LABELS l ...])
+# One GoogleTest executable, registered with CTest test by test; GUI tests run headless.
+include(GoogleTest)
+function(tarvo_add_test)
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE tarvo_common tarvo_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+          "QT_QPA_PLATFORM=offscreen")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()

@@ -1,0 +1,65 @@
+#include "handoff/store.h"
+
+#include "core/errors.h"
+#include "core/text.h"
+#include "platform/atomic_file.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace tarvo::handoff {
+
+Json read_json(const QString& name, const Json& fallback, const QString& folder)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.exists())
+        return fallback;
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("„%1“ konnte nicht gelesen werden.").arg(name), file.errorString());
+    return parse_json(file.readAll(), name);
+}
+
+void save_json(const QString& name, const Json& value, const QString& folder)
+{
+    platform::make_folders(folder);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString tmp_name = (dot > 0 ? name.left(dot) : name) + QStringLiteral(".tmp");
+    const QDir dir(folder);
+    platform::replace_file_atomically(dir.filePath(name), json_file_text(value), dir.filePath(tmp_name));
+}
+
+QString identity(const reports::MatchRecord& r)
+{
+    QStringList parts;
+    for (const QString* field : {&r.form, &r.league, &r.home, &r.away, &r.date})
+        parts.append(case_folded(field->trimmed()));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(parts.join(QLatin1Char('|')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString history_time()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void record(const reports::MatchRecord& match, const QString& status, const QString& detail, const QString& image_url,
+            const QString& folder)
+{
+    const QString name = QStringLiteral("history.json");
+    Json history = read_json(name, Json::array(), folder);
+    if (!history.is_array())
+        throw InputError(QStringLiteral("„history.json“ enthält keine Liste und wurde nicht verändert."));
+    Json entry;
+    entry["key"] = jstr(identity(match));
+    entry["time"] = jstr(history_time());
+    entry["game"] = jstr(match.home + QStringLiteral(" – ") + match.away);
+    entry["status"] = jstr(status);
+    entry["detail"] = jstr(detail);
+    entry["image_url"] = jstr(image_url);
+    history.push_back(std::move(entry));
+    save_json(name, history, folder);
+}
+
+}  // namespace tarvo::handoff

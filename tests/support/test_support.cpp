@@ -1,0 +1,32 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvo::test {
+
+QString data_path(const QString& name)
+{
+    const QString root = qEnvironmentVariable("TARVO_TEST_DATA");
+    return name.isEmpty() ? root : QDir(root).filePath(name);
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void write_file(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(data);
+}
+
+}  // namespace tarvo::test
