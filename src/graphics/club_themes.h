@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/json_form.h"
+#include "reports/match_record.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarvo::graphics {
+
+// One club colour preset; the order of CLUBS is the order of the sender list.
+struct Club {
+    QString name;
+    QString logo;        // file name in the folder "Logos" of the resource folder
+    QString accent;      // "#RRGGBB"
+    QString background;  // "#RRGGBB"
+};
+
+extern const QList<Club> CLUBS;
+
+// The graphic settings' defaults: sender, logo, accent, background, text, secondary,
+// transparency, title, mode, format (in this order).
+extern const Json DEFAULTS;
+
+// One image format; FORMATS keeps the order in which the user sees them.
+struct Format {
+    QString name;  // "1:1 · 1080 × 1080"
+    int width = 0;
+    int height = 0;
+    QSize size() const { return {width, height}; }
+};
+
+extern const QList<Format> FORMATS;
+
+// The entry of a format name, or none.
+std::optional<Format> find_format(const QString& name);
+
+// "Kompakt", "Ausführlich", "Detailserie".
+extern const QStringList MODES;
+
+// The settings of a club preset; InputError for a name outside CLUBS.
+Json preset(const QString& club);
+
+// DEFAULTS overlaid key by key by `settings` (a non-object or null adds nothing).
+Json merged_settings(const Json& settings);
+
+// `base` overlaid key by key by `over` (a non-object or null adds nothing); fresh copy.
+Json overlay(const Json& base, const Json& over);
+
+// The folder of the shipped read-only data ("Logos", "templates"): beside the executable,
+// "_internal/resources" in the installed layout, else the source tree's "resources".
+QString resource_folder();
+
+// "club:NAME" -> full path of NAME in the folder "Logos"; anything else unchanged.
+QString logo_path(const QString& value);
+
+// "skc_franken.png" directly in the resource folder if it exists, else in its "Logos" folder.
+QString default_logo();
+
+// printf %g with a decimal comma: 512 -> "512", 2.0 -> "2", "0,5" -> "0,5"; InputError on a non-number.
+QString number(double n);
+QString number(const QString& text);
+QString number(const Json& value);  // a JSON number or a numeric text
+
+// "6:2" -> "6 : 2", each piece through `number`.
+QString points(const QString& text);
+
+// A starter text without its final pins group (" 512" or " 512 (B)").
+QString names(const QString& text);
+
+// The post text of a match for the settings (only `sender` is read); lines joined by "\n".
+QString caption(const reports::MatchRecord& record, const Json& settings);
+
+// German messages about inconsistent set details, in the order found (repeats possible).
+QStringList validate_details(const reports::MatchRecord& record);
+
+}  // namespace tarvo::graphics
