@@ -12,8 +12,12 @@ else()
 endif()
 
 # Adds every listed sub-folder that has a CMakeLists.txt; lets subsystems land one by one.
+set(TARVO_SKIP "" CACHE STRING "Sub-folders left out of a development build (e.g. editorial;layout)")
 function(tarvo_add_subdirectories)
   foreach(sub IN LISTS ARGN)
+    if(sub IN_LIST TARVO_SKIP)
+      continue()
+    endif()
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt")
       add_subdirectory(${sub})
     endif()

@@ -1,0 +1,83 @@
+#include "core/data_folder.h"
+#include "core/errors.h"
+#include "core/json_form.h"
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace tarvo;
+
+TEST(JsonForm, WritesTwoBlankIndentUnescapedUmlautsInMapOrderWithoutFinalLineBreak)
+{
+    Json j;
+    j["zeta"] = "Männer – 6er";
+    j["alpha"] = Json::array({1, 2});
+    j["empty"] = Json::object();
+    const QByteArray text = json_file_text(j);
+#ifdef _WIN32
+    const QByteArray nl = "\r\n";
+#else
+    const QByteArray nl = "\n";
+#endif
+    const QByteArray expected = "{" + nl + "  \"zeta\": \"Männer – 6er\"," + nl + "  \"alpha\": [" + nl + "    1," + nl +
+                                "    2" + nl + "  ]," + nl + "  \"empty\": {}" + nl + "}";
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(text.startsWith("\xEF\xBB\xBF"));
+}
+
+TEST(JsonForm, ParseFailureNamesTheFile)
+{
+    try {
+        parse_json("{\"a\": ", QStringLiteral("settings.json"));
+        FAIL() << "no error";
+    } catch (const InputError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("„settings.json“"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nicht verändert"))) << e.what();
+    }
+}
+
+TEST(JsonForm, KeepsUnknownKeysAndOrderThroughARoundTrip)
+{
+    const QByteArray text = "{\n  \"b\": 1,\n  \"a\": {\n    \"y\": true,\n    \"x\": null\n  }\n}";
+    EXPECT_EQ(QByteArray::fromStdString(json_text(parse_json(text, QStringLiteral("t")))), text);
+}
+
+TEST(CaseFolding, FoldsFullyLikeUnicode)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Straße", "STRASSE", true},
+        {"bezirksliga a männer", "Bezirksliga A MÄNNER", true},
+        {"ﬁn", "FIN", true},
+        {"Straße", "Strasze", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(case_folded(QString::fromUtf8(c.a)) == case_folded(QString::fromUtf8(c.b)), c.same);
+    }
+}
+
+TEST(DataFolder, UsesLocalAppDataElseHome)
+{
+    EXPECT_EQ(data_folder_for(QStringLiteral("/x/AppData/Local"), QStringLiteral("/home/u")),
+              QStringLiteral("/x/AppData/Local/TARVO-Spielbericht"));
+    EXPECT_EQ(data_folder_for({}, QStringLiteral("/home/u")), QStringLiteral("/home/u/TARVO-Spielbericht"));
+    EXPECT_TRUE(DATA().endsWith(QStringLiteral("TARVO-Spielbericht")));
+}
+
+TEST(Errors, KindsCarryTheirGermanMessage)
+{
+    try {
+        throw LoginError(QStringLiteral("Anmeldung fehlgeschlagen."));
+    } catch (const OperationError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Anmeldung fehlgeschlagen."));
+    }
+    const PlatformError p(QStringLiteral("Datei fehlt."), QStringLiteral("No such file"));
+    EXPECT_EQ(p.message(), QStringLiteral("Datei fehlt. (No such file)"));
+    EXPECT_EQ(p.system_text(), QStringLiteral("No such file"));
+}

@@ -1,0 +1,20 @@
+// Test entry: a GUI application (headless through QT_QPA_PLATFORM=offscreen) so that fonts and
+// painting work in every test, then GoogleTest.
+#include <gmock/gmock.h>
+
+#ifdef TARVO_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
