@@ -1,0 +1,179 @@
+#include "update_core/http.h"
+
+#include "update_core/address.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace tarvo::update {
+
+HttpError::HttpError(int status)
+    : OperationError(QStringLiteral("Der Updateserver antwortet mit HTTP %1.").arg(status)), m_status(status)
+{
+}
+
+namespace {
+
+struct CurlFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, CurlFree>;
+using List = std::unique_ptr<curl_slist, ListFree>;
+
+struct Transfer {
+    CURL* easy = nullptr;
+    const BodySink* sink = nullptr;
+    bool not_success = false;
+    bool stopped = false;
+    std::exception_ptr failure;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t total = size * count;
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        // the body of a redirect or an error page is never read
+        t->not_success = true;
+        return 0;
+    }
+    try {
+        if (!(*t->sink)(data, total)) {
+            t->stopped = true;
+            return 0;
+        }
+    } catch (...) {
+        // carried across the C library and raised again after the transfer
+        t->failure = std::current_exception();
+        return 0;
+    }
+    return total;
+}
+
+void global_init()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+[[noreturn]] void network_failure(CURLcode code, const char* detail)
+{
+    const QString text = QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(code));
+    throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."), text);
+}
+
+// One request without following redirects; returns the redirect target or an empty text.
+QString request(const QString& url, const BodySink& sink, const HttpOptions& options)
+{
+    Easy easy(curl_easy_init());
+    if (!easy)
+        throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."));
+    CURL* h = easy.get();
+    char detail[CURL_ERROR_SIZE] = {};
+    Transfer transfer;
+    transfer.easy = h;
+    transfer.sink = &sink;
+    List headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    List connect_to;
+    const QByteArray url_bytes = url.toUtf8();
+    const QByteArray ca = options.ca_bundle.toLocal8Bit();
+    const QByteArray route = options.connect_to.toUtf8();
+
+    curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+#else
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.ca_bundle.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+    } else {
+#ifdef _WIN32
+        curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+    if (!options.connect_to.isEmpty()) {
+        connect_to.reset(curl_slist_append(nullptr, route.constData()));
+        curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
+    }
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht-Updater");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
+    // no byte for read_timeout_s seconds ends the transfer
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.read_timeout_s);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+    const CURLcode result = curl_easy_perform(h);
+    if (transfer.failure)
+        std::rethrow_exception(transfer.failure);
+    if (transfer.stopped)
+        return {};
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (result != CURLE_OK && !transfer.not_success)
+        network_failure(result, detail);
+    if (status >= 300 && status <= 399) {
+        const char* target = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
+        if (target)
+            return QString::fromUtf8(target);
+    }
+    if (status < 200 || status > 299)
+        throw HttpError(int(status));
+    return {};
+}
+
+}  // namespace
+
+void open_url(const QString& url, const BodySink& sink, const HttpOptions& options)
+{
+    global_init();
+    QString next = allowed_url(url);
+    for (int hop = 0;; ++hop) {
+        const QString target = request(next, sink, options);
+        if (target.isEmpty())
+            return;
+        if (hop >= options.max_redirects)
+            throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."),
+                                QStringLiteral("zu viele Weiterleitungen"));
+        next = allowed_url(target);
+    }
+}
+
+QByteArray small_download(const QString& url, std::size_t limit, const HttpOptions& options)
+{
+    QByteArray body;
+    bool too_large = false;
+    open_url(
+        url,
+        [&](const char* data, std::size_t size) {
+            const std::size_t room = limit + 1 - std::size_t(body.size());
+            body.append(data, qsizetype(size < room ? size : room));
+            if (std::size_t(body.size()) > limit) {
+                too_large = true;
+                return false;
+            }
+            return true;
+        },
+        options);
+    if (too_large)
+        throw InputError(QStringLiteral("Updateinformationen sind zu groß."));
+    return body;
+}
+
+}  // namespace tarvo::update
