@@ -1,0 +1,153 @@
+#include "main/app.h"
+
+#include "core/build_config.h"
+#include "main/fonts.h"
+#include "main/match_form.h"
+#include "ui/poller.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo::app {
+
+namespace {
+
+constexpr int POLL_MS = 150;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, bool enabled = true)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setEnabled(enabled);
+    return b;
+}
+
+}  // namespace
+
+QString window_title()
+{
+    return QStringLiteral("TARVO · Spielberichtsübergabe – v") + QString::fromUtf8(VERSION);
+}
+
+App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* parent)
+    : QWidget(parent),
+      m_dialogs(dialogs),
+      m_settings(std::move(settings)),
+      m_data_folder(std::move(data_folder)),
+      m_events(std::make_shared<ui::EventQueue<QString>>())
+{
+    setObjectName(QStringLiteral("main_window"));
+    setWindowTitle(window_title());
+    setAcceptDrops(true);
+    resize(1160, 820);
+    setMinimumSize(1080, 780);
+    build();
+    m_poller = ui::poll_queue<QString>(this, m_events, POLL_MS,
+                                       [this](const ui::Event<QString>& event) { handle_event(event); });
+}
+
+App::~App() = default;
+
+void App::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(build_heading());
+    column->addWidget(build_button_bar());
+
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("form_area"));
+    m_form_area = new QVBoxLayout(area);
+    m_form_area->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(area, 1);
+
+    column->addWidget(build_status_line());
+    column->addWidget(build_bottom_bar());
+}
+
+QWidget* App::build_heading()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto* heading = new QLabel(QStringLiteral("Spielbericht an ") + QString::fromUtf8(SITE_HOST), row);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setFont(ui_font(20, true));
+    layout->addWidget(heading);
+    layout->addStretch(1);
+    // the settings dialog connects here
+    layout->addWidget(button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"), false));
+    return row;
+}
+
+QWidget* App::build_button_bar()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(0);
+    m_load_button = button(bar, QStringLiteral("load_button"), QStringLiteral("PDF auswählen …"));
+    connect(m_load_button, &QPushButton::clicked, this, &App::load);
+    layout->addWidget(m_load_button);
+    layout->addSpacing(12);
+    m_source = new QLabel(QStringLiteral("Noch keine PDF geladen"), bar);
+    m_source->setObjectName(QStringLiteral("source"));
+    layout->addWidget(m_source, 1);
+    // the social window, the history window and the QR window connect to these three
+    layout->addWidget(button(bar, QStringLiteral("social_button"), QStringLiteral("Social Media · Bilder"), false));
+    layout->addSpacing(16);
+    layout->addWidget(button(bar, QStringLiteral("history_button"), QStringLiteral("Übertragungsverlauf"), false));
+    layout->addSpacing(8);
+    layout->addWidget(button(bar, QStringLiteral("qr_button"), QStringLiteral("Bilder / QR-Codes"), false));
+    return bar;
+}
+
+QWidget* App::build_status_line()
+{
+    auto* line = new QWidget(this);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(12, 12, 12, 12);
+    m_status = new QLabel(QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."), line);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    m_status->setMaximumWidth(1000);  // long check results wrap at 1000 px
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_status, 1);
+    layout->addStretch(0);
+    return line;
+}
+
+QWidget* App::build_bottom_bar()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 12, 12, 12);
+    auto* check_button = button(bar, QStringLiteral("check_button"), QStringLiteral("Plausibilität prüfen"));
+    connect(check_button, &QPushButton::clicked, this, [this] { check(true); });
+    layout->addWidget(check_button);
+    layout->addStretch(1);
+    m_send_button = button(bar, QStringLiteral("send_button"),
+                           QStringLiteral("An ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" übergeben"));
+    connect(m_send_button, &QPushButton::clicked, this, &App::send);
+    layout->addWidget(m_send_button);
+    update_buttons();
+    return bar;
+}
+
+QPlainTextEdit* App::report() const
+{
+    return m_form ? m_form->report() : nullptr;
+}
+
+QCheckBox* App::send_report() const
+{
+    return m_form ? m_form->send_report() : nullptr;
+}
+
+}  // namespace tarvo::app

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/json_form.h"
+#include "reports/match_record.h"
+#include "ui/dialogs.h"
+#include "ui/event_queue.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tarvo::ui {
+class Poller;
+}
+
+namespace tarvo::app {
+
+class MatchForm;
+
+// The browser handoff as the worker runs it: record, settings copy, progress and image callbacks;
+// returns the final status text or raises one of the program's errors.
+using TransferFunction =
+    std::function<QString(const reports::MatchRecord& record, const Json& settings,
+                          const std::function<void(const QString&)>& notify,
+                          const std::function<void(const QString&)>& on_image)>;
+
+// The main window: holds the current match, shows it as editable fields, checks it and hands it over.
+class App : public QWidget {
+    Q_OBJECT
+public:
+    App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* parent = nullptr);
+    ~App() override;
+
+    // What the windows opened from here use.
+    Json& settings() { return m_settings; }
+    bool busy() const { return m_busy; }
+    QPlainTextEdit* report() const;  // null before the first load
+    QLabel* status() const { return m_status; }
+    QCheckBox* send_report() const;  // null before the first load
+    ui::Dialogs& dialogs() const { return m_dialogs; }
+    const QString& data_folder() const { return m_data_folder; }
+    const std::optional<reports::MatchRecord>& current() const { return m_current; }
+
+    // "PDF auswählen …": asks for a file and loads it.
+    void load();
+    // Reads one report; true when it became the current match (a failure has shown its box).
+    bool load_file(const QString& path);
+    // A freshly read record becomes the current match: source label, form area, check without box.
+    void take_record(const reports::MatchRecord& record);
+    // Rebuilds the form area from a record.
+    void render(const reports::MatchRecord& record);
+    // The current record with the shown fields' trimmed texts.
+    reports::MatchRecord collect() const;
+    // The plausibility check; false before any load and when there are messages.
+    bool check(bool show = true);
+    // The copy the handoff receives.
+    reports::MatchRecord submission() const;
+    // "An … übergeben".
+    void send();
+    // Drains the worker's events on the GUI thread.
+    void poll();
+
+    // The handoff the send button runs; without one the send button stays disabled.
+    void set_transfer(TransferFunction transfer);
+
+Q_SIGNALS:
+    // An "image" event: the address of a confirmed upload picture for the QR window.
+    void image_uploaded(const QString& address);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void build();
+    QWidget* build_heading();
+    QWidget* build_button_bar();
+    QWidget* build_status_line();
+    QWidget* build_bottom_bar();
+    void set_busy(bool busy);
+    void update_buttons();
+    void handle_event(const ui::Event<QString>& event);
+
+    ui::Dialogs& m_dialogs;
+    Json m_settings;
+    QString m_data_folder;
+    TransferFunction m_transfer;
+    std::optional<reports::MatchRecord> m_current;
+    bool m_busy = false;
+    std::shared_ptr<ui::EventQueue<QString>> m_events;
+    ui::Poller* m_poller = nullptr;
+
+    QVBoxLayout* m_form_area = nullptr;
+    MatchForm* m_form = nullptr;
+    QLabel* m_source = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_load_button = nullptr;
+    QPushButton* m_send_button = nullptr;
+};
+
+// The window title "TARVO · Spielberichtsübergabe – v" + VERSION.
+QString window_title();
+
+}  // namespace tarvo::app

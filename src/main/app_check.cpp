@@ -1,0 +1,43 @@
+#include "main/app.h"
+
+#include "main/match_form.h"
+#include "reports/validate.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace tarvo::app {
+
+reports::MatchRecord App::collect() const
+{
+    if (!m_current)
+        return {};
+    return m_form->collect(*m_current);
+}
+
+bool App::check(bool show)
+{
+    if (!m_current)
+        return false;
+    const QStringList messages = reports::validate(collect());
+    const QString joined = messages.join(QLatin1Char('\n'));
+    if (messages.isEmpty()) {
+        m_status->setText(QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
+        return true;
+    }
+    m_status->setText(joined);
+    if (show)
+        m_dialogs.warning(this, QStringLiteral("Bitte korrigieren"), joined);
+    return false;
+}
+
+reports::MatchRecord App::submission() const
+{
+    reports::MatchRecord copy = collect();
+    copy.image_report = copy.report;
+    if (!m_form || !m_form->send_report()->isChecked())
+        copy.report.clear();
+    return copy;
+}
+
+}  // namespace tarvo::app

@@ -1,0 +1,101 @@
+#include "main/app.h"
+
+#include "core/errors.h"
+#include "main/match_form.h"
+#include "main/report_prefill.h"
+#include "reports/parser.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarvo::app {
+
+namespace {
+
+// The one local PDF file a drag carries, or an empty text.
+QString dropped_pdf(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return {};
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void App::load()
+{
+    if (m_busy)
+        return;
+    const QString path = m_dialogs.open_file(this, QStringLiteral("PDF auswählen …"),
+                                             {{QStringLiteral("PDF-Spielbericht"), QStringLiteral("*.pdf")}});
+    if (path.isEmpty())
+        return;
+    load_file(path);
+}
+
+bool App::load_file(const QString& path)
+{
+    if (m_busy)
+        return false;
+    reports::MatchRecord record;
+    try {
+        record = reports::parse(path);
+    } catch (const Error& e) {
+        m_dialogs.error(this, QStringLiteral("PDF nicht erkannt"), e.message());
+        return false;
+    }
+    take_record(record);
+    return true;
+}
+
+void App::take_record(const reports::MatchRecord& record)
+{
+    m_current = record;
+    m_source->setText(record.source);
+    render(record);
+    check(false);
+}
+
+void App::render(const reports::MatchRecord& record)
+{
+    if (m_form) {
+        m_form_area->removeWidget(m_form);
+        delete m_form;
+        m_form = nullptr;
+    }
+    const Prefill prefill = prefill_report(record);
+    m_form = new MatchForm(record, prefill.text, this);
+    m_form_area->addWidget(m_form);
+    if (!prefill.failure.isEmpty())
+        m_status->setText(QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: ") + prefill.failure);
+
+    const int height_needed = minimum_height_for(record);
+    const bool too_low = height() < height_needed;
+    setMinimumSize(1080, height_needed);
+    if (too_low)
+        resize(1160, height_needed);
+}
+
+void App::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!dropped_pdf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void App::dropEvent(QDropEvent* event)
+{
+    const QString path = dropped_pdf(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    load_file(path);
+}
+
+}  // namespace tarvo::app

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvo::app {
+
+// How the program was asked to run; the arguments are looked for anywhere, the health check first.
+struct Command {
+    enum class Mode { normal, health_check, self_test };
+    Mode mode = Mode::normal;
+    QString receipt_path;  // health check only; empty when no path followed the argument
+};
+
+Command read_command_line(const QStringList& arguments);
+
+}  // namespace tarvo::app

@@ -1,0 +1,28 @@
+#include "main/program.h"
+
+#include "main/command_line.h"
+#include "main/start_modes.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace tarvo::app {
+
+int run_program(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const Command command = read_command_line(QCoreApplication::arguments());
+    switch (command.mode) {
+    case Command::Mode::health_check:
+        return run_health_check(command.receipt_path);
+    case Command::Mode::self_test:
+        return run_self_test();
+    case Command::Mode::normal:
+        break;
+    }
+    return run_normal();
+}
+
+}  // namespace tarvo::app

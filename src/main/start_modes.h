@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvo::app {
+
+// Each returns the process exit status; QApplication must exist.
+
+// Normal start: instance lock, settings, the main window's event loop.
+int run_normal();
+
+// Builds the main window hidden, lets it settle, destroys it and writes the receipt {"version": …}.
+int run_health_check(const QString& receipt_path);
+
+// Loads and checks the sample reports of the working folder; writes "self-test-result.json".
+int run_self_test();
+
+}  // namespace tarvo::app
