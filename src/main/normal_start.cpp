@@ -1,10 +1,10 @@
 #include "main/app.h"
-#include "main/instance_lock.h"
 #include "main/start_modes.h"
 #include "main/start_settings.h"
 
 #include "core/data_folder.h"
 #include "core/errors.h"
+#include "update_core/app_lock.h"
 
 #include <QApplication>
 
@@ -13,9 +13,10 @@ namespace tarvo::app {
 int run_normal()
 {
     ui::QtDialogs dialogs;
-    std::unique_ptr<InstanceLock> lock;
+    // held until the program ends, so neither a second instance nor an update can start meanwhile
+    std::optional<update::AppLock> lock;
     try {
-        lock = take_instance_lock();
+        lock.emplace();
     } catch (const Error& e) {
         dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), e.message());
         return 1;
