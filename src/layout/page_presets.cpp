@@ -1,0 +1,139 @@
+#include "layout/page_presets.h"
+
+#include "core/errors.h"
+#include "graphics/club_themes.h"
+#include "layout/preset_builders.h"
+#include "layout/template_model.h"
+#include "layout/template_renderer.h"
+
+namespace tarvo::layout {
+
+namespace {
+
+const QStringList ROLES = {QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"),
+                           QStringLiteral("report")};
+
+const Json& field(const Json& object, const std::string& key)
+{
+    static const Json none;
+    if (!object.is_object())
+        return none;
+    const auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+QString text_or(const Json& t, const char* key, const QString& fallback)
+{
+    const Json& value = field(t, key);
+    return value.is_string() ? qstr(value) : fallback;
+}
+
+graphics::Format format_of(const QString& fmt)
+{
+    const std::optional<graphics::Format> format = graphics::find_format(fmt);
+    if (!format)
+        throw InputError(QStringLiteral("Unbekanntes Bildformat „%1“.").arg(fmt));
+    return *format;
+}
+
+void check_role(const QString& role)
+{
+    if (!ROLES.contains(role))
+        throw InputError(QStringLiteral("Unbekannte Seitenrolle „%1“.").arg(role));
+}
+
+bool is_main_scope(const QString& mode, const QString& fmt, const QString& role)
+{
+    return mode == MAIN_MODE && fmt.startsWith(QStringLiteral("9:16")) && role == QStringLiteral("single");
+}
+
+bool truthy(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0;
+    if (value.is_string())
+        return !value.get<std::string>().empty();
+    return !value.is_null() && !value.empty();
+}
+
+}  // namespace
+
+QString scope_key(int count, const QString& mode, const QString& fmt, const QString& role)
+{
+    if (is_main_scope(mode, fmt, role))
+        return QString::number(count);
+    const graphics::Format format = format_of(fmt);
+    check_role(role);
+    return QStringList{QString::number(count), mode, QString::number(format.height), role}.join(QLatin1Char('|'));
+}
+
+QString template_scope(const Json& t)
+{
+    return scope_key(int(field(t, "count").is_number() ? field(t, "count").get<double>() : 0),
+                     text_or(t, "mode", MAIN_MODE), text_or(t, "format", MAIN_FORMAT),
+                     text_or(t, "role", QStringLiteral("single")));
+}
+
+QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mode, bool report)
+{
+    if (mode != QStringLiteral("Detailserie"))
+        return {{QStringLiteral("single"), 0, QStringLiteral("Gesamtbild")}};
+    QList<PageSpec> pages = {{QStringLiteral("overview"), 0, QStringLiteral("Startseite")}};
+    for (int i = 0; i < int(record.rows.size()); i += 2)
+        pages.append({QStringLiteral("duels"), i, QStringLiteral("Duelle %1 + %2").arg(i + 1).arg(i + 2)});
+    if (report)
+        pages.append({QStringLiteral("report"), 0, QStringLiteral("Berichtsseite")});
+    return pages;
+}
+
+Json active_page(const Json& settings, int count, const QString& mode, const QString& fmt, const QString& role)
+{
+    const QString key = scope_key(count, mode, fmt, role);
+    const Json& id = field(field(settings, "active_layouts"), key.toStdString());
+    if (id.is_string()) {
+        const Json& t = field(field(settings, "layout_templates"), id.get<std::string>());
+        if (t.is_object() && !t.empty() && template_scope(t) == key)
+            return normalize_template(t);
+    }
+    return default_page(count, mode, fmt, role);
+}
+
+Json default_page(int count, const QString& mode, const QString& fmt, const QString& role)
+{
+    const QString key = scope_key(count, mode, fmt, role);
+    if (key == QString::number(count))
+        return default_template(count);
+    if (count != 4 && count != 6)
+        throw InputError(QStringLiteral("Vier oder sechs Duelle erforderlich."));
+    const PresetFrame frame(count, mode, format_of(fmt), role);
+    if (role == QStringLiteral("report"))
+        return report_preset(frame);
+    if (role == QStringLiteral("overview"))
+        return start_page_preset(frame);
+    if (mode == QStringLiteral("Ausführlich"))
+        return detailed_preset(frame);
+    if (mode == QStringLiteral("Kompakt"))
+        return compact_preset(frame);
+    return duel_pair_preset(frame);
+}
+
+QList<QImage> render_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode,
+                           const QString& fmt)
+{
+    const bool included = truthy(field(settings, "include_report_page")) && mode == QStringLiteral("Detailserie");
+    if (included && record.report.trimmed().isEmpty())
+        throw InputError(QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
+    const QList<PageSpec> specs = pages_for(record, mode, included);
+    const int count = int(record.rows.size());
+    QList<QImage> pages;
+    for (int n = 0; n < int(specs.size()); ++n) {
+        const PageSpec& spec = specs[n];
+        const Json t = active_page(settings, count, mode, fmt, spec.role);
+        pages.append(render_template(record, settings, t, false, spec.first_row, n + 1, int(specs.size())).page);
+    }
+    return pages;
+}
+
+}  // namespace tarvo::layout

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/json_form.h"
+#include "reports/match_record.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace tarvo::layout {
+
+// One page of a render job.
+struct PageSpec {
+    QString role;       // "single", "overview", "duels", "report"
+    int first_row = 0;  // starter row shown by duel block 0
+    QString title;      // what the editor's page chooser lists
+    bool operator==(const PageSpec&) const = default;
+};
+
+inline const QString MAIN_MODE = QStringLiteral("Ausführlich");
+inline const QString MAIN_FORMAT = QStringLiteral("9:16 · 1080 × 1920");
+
+// "6" for the main scope, else "6|Detailserie|1920|duels"; InputError for an unknown format or role.
+QString scope_key(int count, const QString& mode = MAIN_MODE, const QString& fmt = MAIN_FORMAT,
+                  const QString& role = QStringLiteral("single"));
+
+// The scope a template belongs to, from its count, mode, format and role (absent: the main scope's).
+QString template_scope(const Json& t);
+
+// The pages of one mode for the record, the report page last when `report` is set.
+QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mode, bool report = false);
+
+// The stored template chosen for the scope if it belongs there, else the built-in one.
+Json active_page(const Json& settings, int count, const QString& mode, const QString& fmt,
+                 const QString& role = QStringLiteral("single"));
+
+// The built-in template of a scope; a fresh template on every call.
+Json default_page(int count, const QString& mode, const QString& fmt, const QString& role = QStringLiteral("single"));
+
+// Every page of one mode and format, in page order (strict rendering; the first failing page ends the job).
+QList<QImage> render_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode,
+                           const QString& fmt);
+
+}  // namespace tarvo::layout

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/json_form.h"
+#include "graphics/club_themes.h"
+
+#include <QString>
+
+namespace tarvo::layout {
+
+// The measures every built-in page preset starts from.
+struct PresetFrame {
+    PresetFrame(int count, const QString& mode, const graphics::Format& format, const QString& role);
+
+    int count;
+    QString mode;
+    QString format;
+    QString role;
+    int height;  // canvas height H
+    bool tall;   // H > 1080
+    int top;
+    int bottom;
+    int y0;      // top + 167
+
+    // The template head with the eight frame nodes and no duel blocks.
+    Json start() const;
+};
+
+Json report_preset(const PresetFrame& f);
+Json start_page_preset(const PresetFrame& f);
+Json detailed_preset(const PresetFrame& f);
+Json compact_preset(const PresetFrame& f);
+Json duel_pair_preset(const PresetFrame& f);
+
+}  // namespace tarvo::layout
