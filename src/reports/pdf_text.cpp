@@ -75,7 +75,11 @@ public:
             if (m_pending_blank && !m_line.isEmpty())
                 m_line.append(QLatin1Char(' '));
             m_pending_blank = false;
-            m_line.append(QString::fromUcs4(&c, 1));
+            // producers that shape "ff" or "fi" into one ligature glyph map it to U+FB00..U+FB06
+            if (c >= 0xFB00 && c <= 0xFB06)
+                m_line.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC));
+            else
+                m_line.append(QString::fromUcs4(&c, 1));
         }
         m_end_x = tx + tdx;
     }

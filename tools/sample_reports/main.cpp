@@ -1,0 +1,91 @@
+// make-sample-reports MATCHES_DIR OUT_DIR
+// Writes every MATCHES_DIR/*.json as OUT_DIR/<file> (Qt) and OUT_DIR/plain/<file> (hand-written PDF),
+// and every MATCHES_DIR/bad/*.json as the broken fixture OUT_DIR/bad/<file>.
+#include "match_sheet.h"
+#include "page_layout.h"
+#include "pdf_writers.h"
+
+#include "core/errors.h"
+#include "core/json_form.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace tarvo;
+using namespace tarvo::samples;
+
+namespace {
+
+void save(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw OperationError(QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(path));
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+}
+
+QList<std::pair<Json, QString>> descriptions(const QString& folder)
+{
+    QList<std::pair<Json, QString>> list;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw InputError(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(f.fileName()));
+        list.append({parse_json(f.readAll(), name), name});
+    }
+    return list;
+}
+
+QString title_of(const MatchSheet& m) { return QStringLiteral("Spielbericht %1 – %2").arg(m.home, m.away); }
+
+void write_sample(const Json& d, const QString& what, const QString& out)
+{
+    const MatchSheet m = read_sheet(d, what);
+    const auto pages = lay_out(m);
+    save(QDir(out).filePath(m.file), qt_pdf(pages, title_of(m)));
+    save(QDir(out).filePath(QStringLiteral("plain/") + m.file), plain_pdf(pages, title_of(m)));
+}
+
+void write_bad(const Json& d, const QString& what, const QString& out)
+{
+    const MatchSheet m = read_sheet(d, what);
+    const QString path = QDir(out).filePath(QStringLiteral("bad/") + m.file);
+    if (m.fault == QStringLiteral("not_pdf")) {
+        save(path, QByteArray("Mannschaftsaufstellung als Textnotiz, kein PDF.\n"));
+        return;
+    }
+    const auto pages = lay_out(m);
+    QByteArray bytes = plain_pdf(pages, title_of(m), m.fault == QStringLiteral("password") ? "geheim" : "");
+    if (m.fault == QStringLiteral("damaged"))
+        bytes.truncate(d.value("keep_bytes", 64));  // cut off inside the first object: no catalog, no pages
+    save(path, bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "Aufruf: make-sample-reports SPIELE-ORDNER AUSGABE-ORDNER\n");
+        return 2;
+    }
+    try {
+        for (const auto& [d, name] : descriptions(args[1]))
+            write_sample(d, name, args[2]);
+        for (const auto& [d, name] : descriptions(QDir(args[1]).filePath(QStringLiteral("bad"))))
+            write_bad(d, name, args[2]);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 2;
+    }
+    return 0;
+}

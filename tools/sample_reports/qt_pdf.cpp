@@ -1,0 +1,56 @@
+#include "pdf_writers.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace tarvo::samples {
+
+namespace {
+
+QFont font_for(const Cell& cell)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(cell.size);
+    font.setBold(cell.bold);
+    return font;
+}
+
+}  // namespace
+
+QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);  // painter units are PDF points
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("make-sample-reports"));
+        QPainter painter(&writer);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.setPen(QPen(Qt::black, 0.5));
+            for (const Rule& r : pages[i].rules)
+                painter.drawLine(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2));
+            for (const Cell& cell : pages[i].cells) {
+                const QFont font = font_for(cell);
+                painter.setFont(font);
+                double x = cell.x;
+                if (cell.right)
+                    x -= QFontMetricsF(font, &writer).horizontalAdvance(cell.text);
+                painter.drawText(QPointF(x, cell.y), cell.text);
+            }
+        }
+        painter.end();
+    }
+    return buffer.data();
+}
+
+}  // namespace tarvo::samples
