@@ -1,0 +1,240 @@
+// The main window's form: check, load, form change, heights, collect and submission.
+#include "app_fixture.h"
+
+#include "main/match_form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace tarvo::test {
+namespace {
+
+const QString FIRST_STATUS = QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet.");
+const QString PASSED = QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren.");
+
+TEST_F(AppTest, LayoutTextsAsTheUserSeesThem)
+{
+    EXPECT_EQ(m_app->windowTitle(), QStringLiteral("TARVO · Spielberichtsübergabe – v0.87"));
+    EXPECT_EQ(m_app->size(), QSize(1160, 820));
+    EXPECT_EQ(m_app->minimumSize(), QSize(1080, 780));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("source"))->text(), QStringLiteral("Noch keine PDF geladen"));
+    EXPECT_EQ(m_app->status()->text(), FIRST_STATUS);
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("heading"))->font().bold());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("heading"))->font().pointSize(), 20);
+    // windows of later work are present but not yet connected
+    for (const char* name : {"settings_button", "social_button", "history_button", "qr_button"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(find<QPushButton>(QString::fromLatin1(name))->isEnabled());
+    }
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("load_button"))->isEnabled());
+}
+
+TEST_F(AppTest, CheckBeforeAnyLoadChangesNothing)
+{
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("check_button")), Qt::LeftButton);
+    EXPECT_FALSE(m_app->check(true));
+    EXPECT_EQ(m_app->status()->text(), FIRST_STATUS);
+    EXPECT_TRUE(m_dialogs.asked().empty());
+    EXPECT_EQ(m_app->report(), nullptr);
+}
+
+TEST_F(AppTest, CancelledFileDialogDoesNothing)
+{
+    m_dialogs.answer_file(QString());
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("load_button")), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.asked()[0].kind, QStringLiteral("open_file"));
+    EXPECT_EQ(m_dialogs.asked()[0].text, QStringLiteral("PDF-Spielbericht (*.pdf)"));
+    EXPECT_FALSE(m_app->current().has_value());
+    EXPECT_EQ(m_app->status()->text(), FIRST_STATUS);
+}
+
+TEST_F(AppTest, LoadedRecordFillsEveryField)
+{
+    const reports::MatchRecord record = sample_record(6);
+    m_app->take_record(record);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("source"))->text(), record.source);
+    EXPECT_EQ(choice(QStringLiteral("form"))->currentText(), record.form);
+    EXPECT_EQ(choice(QStringLiteral("league"))->currentText(), record.league);
+    EXPECT_EQ(choice(QStringLiteral("form"))->count(), reports::FORMS.size());
+    EXPECT_EQ(field(QStringLiteral("home"))->text(), record.home);
+    EXPECT_EQ(field(QStringLiteral("row6_away"))->text(), record.rows[5].away);
+    EXPECT_EQ(field(QStringLiteral("row6_sp"))->text(), record.rows[5].sp);
+    EXPECT_EQ(m_app->findChild<QLineEdit*>(QStringLiteral("row7_home")), nullptr);
+    EXPECT_EQ(field(QStringLiteral("substitutes"))->text(), QString());
+    EXPECT_FALSE(m_app->send_report()->isChecked());
+    EXPECT_EQ(m_app->status()->text(), PASSED);
+    EXPECT_TRUE(m_dialogs.asked().empty());
+}
+
+// A file that is no report, built in the test's own folder.
+QString broken_pdf(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("kaputt.pdf"));
+    write_file(path, QByteArrayLiteral("%PDF-1.4\nkein Spielbericht\n"));
+    return path;
+}
+
+TEST_F(AppTest, FailedLoadKeepsTheOldMatchEditable)
+{
+    m_app->take_record(sample_record(4));
+    QTest::keyClick(field(QStringLiteral("home")), Qt::Key_End);
+    QTest::keyClicks(field(QStringLiteral("home")), QStringLiteral(" II"));
+    m_dialogs.answer_file(broken_pdf(m_data));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("load_button")), Qt::LeftButton);
+
+    const auto errors = m_dialogs.asked(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, QStringLiteral("PDF nicht erkannt"));
+    EXPECT_FALSE(errors[0].text.isEmpty());
+    EXPECT_EQ(m_app->current()->source, sample_record(4).source);
+    QLineEdit* home = field(QStringLiteral("home"));
+    EXPECT_EQ(home->text(), QStringLiteral("SKC Großmusterstadt II"));
+    EXPECT_TRUE(home->isEnabled());
+    EXPECT_FALSE(home->isReadOnly());
+    EXPECT_EQ(m_app->collect().home, QStringLiteral("SKC Großmusterstadt II"));
+    EXPECT_TRUE(m_app->check(false));
+}
+
+TEST_F(AppTest, DroppedFileLoadsLikeTheButton)
+{
+    m_app->take_record(sample_record(4));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(broken_pdf(m_data))});
+    // a drop reaches the window that accepted the drag's entry
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_app.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_app.get(), &drop);
+    const auto errors = m_dialogs.asked(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, QStringLiteral("PDF nicht erkannt"));
+    EXPECT_EQ(m_app->current()->form, sample_record(4).form);
+}
+
+TEST_F(AppTest, DragOfAnythingButOnePdfIsRefused)
+{
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        bool accepted;
+    } cases[] = {
+        {"pdf", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.PDF"))}, true},
+        {"text", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false},
+        {"two", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf"))}, false},
+        {"web", {QUrl(QStringLiteral("https://example.org/a.pdf"))}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData mime;
+        mime.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(m_app.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+    }
+}
+
+TEST_F(AppTest, FormChangeEmptiesTheLeagueUntilOneIsChosen)
+{
+    m_app->take_record(sample_record(4));
+    QComboBox* form = choice(QStringLiteral("form"));
+    QComboBox* league = choice(QStringLiteral("league"));
+    const reports::FormEntry* women = reports::find_form(QStringLiteral("Frauen – 4er"));
+    ASSERT_NE(women, nullptr);
+    form->setCurrentIndex(form->findText(women->name));
+
+    EXPECT_EQ(league->currentText(), QString());
+    QStringList offered;
+    for (int i = 0; i < league->count(); ++i)
+        offered.append(league->itemText(i));
+    EXPECT_EQ(offered, women->leagues);
+    EXPECT_FALSE(m_app->check(true));
+    EXPECT_TRUE(m_app->status()->text().split(QLatin1Char('\n')).contains(QStringLiteral("Liga auswählen.")));
+    const auto warnings = m_dialogs.asked(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].title, QStringLiteral("Bitte korrigieren"));
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("Liga auswählen.")));
+
+    league->setCurrentIndex(0);
+    EXPECT_TRUE(m_app->check(true));
+    EXPECT_EQ(m_app->status()->text(), PASSED);
+    EXPECT_EQ(m_app->collect().form, women->name);
+    EXPECT_EQ(m_app->collect().league, women->leagues.constFirst());
+}
+
+TEST_F(AppTest, SixStartersRaiseTheWindowFourLowerOnlyTheMinimum)
+{
+    m_app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app.get()));
+    m_app->take_record(sample_record(6));
+    EXPECT_EQ(m_app->minimumHeight(), 850);
+    EXPECT_EQ(m_app->minimumWidth(), 1080);
+    EXPECT_GE(m_app->height(), 850);
+    m_app->take_record(sample_record(4));
+    EXPECT_EQ(m_app->minimumHeight(), 780);
+    EXPECT_GE(m_app->height(), 850);
+    EXPECT_EQ(app::minimum_height_for(sample_record(4)), 780);
+}
+
+TEST_F(AppTest, CollectTrimsEveryShownField)
+{
+    m_app->take_record(sample_record(4));
+    field(QStringLiteral("home"))->setText(QStringLiteral("  SKC Süd \t"));
+    field(QStringLiteral("row2_sp"))->setText(QStringLiteral(" 2:2 "));
+    field(QStringLiteral("substitutes"))->setText(QStringLiteral("  J. Ärger (ab 61.) "));
+    m_app->report()->setPlainText(QStringLiteral("\n  Ein Bericht.  \n\n"));
+    const reports::MatchRecord copy = m_app->collect();
+    EXPECT_EQ(copy.home, QStringLiteral("SKC Süd"));
+    EXPECT_EQ(copy.rows[1].sp, QStringLiteral("2:2"));
+    EXPECT_EQ(copy.substitutes, QStringLiteral("J. Ärger (ab 61.)"));
+    EXPECT_EQ(copy.report, QStringLiteral("Ein Bericht."));
+    // what the form does not show stays as read
+    EXPECT_EQ(copy.rows[1].home_sets, sample_record(4).rows[1].home_sets);
+    EXPECT_EQ(m_app->current()->home, sample_record(4).home);
+}
+
+TEST_F(AppTest, SubmissionSendsTheReportOnlyWhenAsked)
+{
+    struct Case {
+        const char* name;
+        bool send_report;
+        QString report;
+    } cases[] = {
+        {"off", false, QString()},
+        {"on", true, QStringLiteral("Großer Kampf in Süd.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->take_record(sample_record(4));
+        m_app->report()->setPlainText(QStringLiteral("  Großer Kampf in Süd.\n"));
+        if (c.send_report)
+            QTest::mouseClick(m_app->send_report(), Qt::LeftButton);
+        EXPECT_EQ(m_app->send_report()->isChecked(), c.send_report);
+        const reports::MatchRecord copy = m_app->submission();
+        EXPECT_EQ(copy.report, c.report);
+        EXPECT_EQ(copy.image_report, QStringLiteral("Großer Kampf in Süd."));
+    }
+}
+
+TEST_F(AppTest, NewLoadResetsReportAndSendFlag)
+{
+    reports::MatchRecord record = sample_record(4);
+    record.report = QStringLiteral("Aus dem PDF.");
+    m_app->take_record(record);
+    m_app->send_report()->setChecked(true);
+    m_app->report()->setPlainText(QStringLiteral("geändert"));
+    m_app->take_record(record);
+    EXPECT_FALSE(m_app->send_report()->isChecked());
+    EXPECT_EQ(m_app->report()->toPlainText(), QStringLiteral("Aus dem PDF."));
+    EXPECT_EQ(m_app->findChildren<app::MatchForm*>().size(), 1);
+}
+
+}  // namespace
+}  // namespace tarvo::test
