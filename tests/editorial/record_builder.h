@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reports/match_record.h"
+
+#include <QString>
+
+#include "print_qstring.h"
+
+#include <array>
+#include <vector>
+
+namespace tarvo::editorial::test {
+
+// One duel as the tests describe it: names and the four set pins of each side.
+struct DuelSpec {
+    QString home;
+    QString away;
+    std::array<int, 4> home_holz {};
+    std::array<int, 4> away_holz {};
+    std::array<int, 4> home_fe { 1, 1, 1, 1 };
+    std::array<int, 4> away_fe { 1, 1, 1, 1 };
+    std::array<int, 4> home_bonus {};
+    std::array<int, 4> away_bonus {};
+    QString sp; // stored set-point text; derived from the sets when empty
+};
+
+// A consistent record that passes the check: sets, statistics, totals, result and team points derived.
+reports::MatchRecord make_record(const std::vector<DuelSpec>& duels, const QString& day = QStringLiteral("3"),
+    const QString& home = QStringLiteral("Heimverein"), const QString& away = QStringLiteral("Gastverein"));
+
+// A duel whose every set has the same pins per side.
+DuelSpec even_duel(const QString& home, const QString& away, int home_set, int away_set);
+inline DuelSpec even_duel(const char* home, const char* away, int home_set, int away_set)
+{
+    return even_duel(QString::fromUtf8(home), QString::fromUtf8(away), home_set, away_set);
+}
+
+// Points with a decimal comma and no trailing zeros, as the reader writes them.
+QString comma(double value);
+
+} // namespace tarvo::editorial::test
