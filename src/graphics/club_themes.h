@@ -55,6 +55,9 @@ Json overlay(const Json& base, const Json& over);
 // "_internal/resources" in the installed layout, else the source tree's "resources".
 QString resource_folder();
 
+// The same rule for a given executable folder and source-tree folder.
+QString resource_folder_for(const QString& exe_dir, const QString& source_resources);
+
 // "club:NAME" -> full path of NAME in the folder "Logos"; anything else unchanged.
 QString logo_path(const QString& value);
 

@@ -6,19 +6,20 @@
 
 namespace tarvo::graphics {
 
+QString resource_folder_for(const QString& exe_dir, const QString& source_resources)
+{
+    if (!exe_dir.isEmpty())
+        for (const QString& c : {exe_dir + QStringLiteral("/resources"), exe_dir + QStringLiteral("/_internal/resources")})
+            if (QFileInfo(c).isDir())
+                return QDir::cleanPath(c);
+    return QDir::cleanPath(source_resources);
+}
+
 QString resource_folder()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString exe_dir = QCoreApplication::applicationDirPath();
-        candidates << exe_dir + QStringLiteral("/resources") << exe_dir + QStringLiteral("/_internal/resources");
-    }
+    const QString exe_dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     // a build run from the source tree uses the shipped data in place
-    const QString source = QStringLiteral(TARVO_SOURCE_RESOURCES);
-    for (const QString& c : candidates)
-        if (QFileInfo(c).isDir())
-            return QDir::cleanPath(c);
-    return QDir::cleanPath(source);
+    return resource_folder_for(exe_dir, QStringLiteral(TARVO_SOURCE_RESOURCES));
 }
 
 QString logo_path(const QString& value)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ TEST(ClubThemes, LogoPaths)
     const QString once = logo_path(QStringLiteral("club:falkenried.png"));
     EXPECT_EQ(logo_path(once), once);
     EXPECT_TRUE(default_logo().endsWith(QStringLiteral("/skc_franken.png")));
+}
+
+TEST(ClubThemes, ResourceFolderLookup)
+{
+    QTemporaryDir tmp;
+    const QString exe = tmp.filePath(QStringLiteral("programm"));
+    const QString source = tmp.filePath(QStringLiteral("quelle/resources"));
+    QDir().mkpath(exe);
+    EXPECT_EQ(resource_folder_for(exe, source), source);
+    EXPECT_EQ(resource_folder_for(QString(), source), source);
+    QDir().mkpath(exe + QStringLiteral("/_internal/resources"));
+    EXPECT_EQ(resource_folder_for(exe, source), exe + QStringLiteral("/_internal/resources"));
+    QDir().mkpath(exe + QStringLiteral("/resources"));
+    EXPECT_EQ(resource_folder_for(exe, source), exe + QStringLiteral("/resources"));
+    // the default logo: directly in the resource folder when it lies there
+    EXPECT_TRUE(default_logo().startsWith(resource_folder()));
 }
 
 TEST(ClubThemes, EveryPresetLogoShips)
