@@ -183,6 +183,41 @@ TEST_F(AppTest, SixStartersRaiseTheWindowFourLowerOnlyTheMinimum)
     EXPECT_EQ(app::minimum_height_for(sample_record(4)), 780);
 }
 
+QString sample(const char* name)
+{
+    return data_path(QStringLiteral("reports/") + QString::fromUtf8(name));
+}
+
+TEST_F(AppTest, SampleReportsLoadThroughTheButtonAndPassTheCheck)
+{
+    struct Case {
+        const char* file;
+        int rows;
+        int minimum_height;
+    } cases[] = {
+        {"Sportwinner_6erMannschaft.pdf", 6, 850},
+        {"frauen_4er.pdf", 4, 780},
+        {"Jugend U19.pdf", 4, 780},
+    };
+    m_app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_dialogs.answer_file(sample(c.file));
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("load_button")), Qt::LeftButton);
+        ASSERT_TRUE(m_app->current().has_value());
+        EXPECT_EQ(find<QLabel>(QStringLiteral("source"))->text(), QString::fromUtf8(c.file));
+        EXPECT_EQ(int(m_app->current()->rows.size()), c.rows);
+        EXPECT_EQ(m_app->status()->text(), PASSED);
+        EXPECT_EQ(m_app->minimumHeight(), c.minimum_height);
+        EXPECT_GE(m_app->height(), 850);  // raised by the first report, never lowered
+        for (int row = 1; row <= c.rows; ++row)
+            EXPECT_FALSE(field(QStringLiteral("row%1_home").arg(row))->text().isEmpty());
+    }
+    EXPECT_TRUE(m_dialogs.asked(QStringLiteral("error")).empty());
+    EXPECT_TRUE(m_dialogs.all_answered());
+}
+
 TEST_F(AppTest, CollectTrimsEveryShownField)
 {
     m_app->take_record(sample_record(4));
