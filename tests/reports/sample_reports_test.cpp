@@ -42,7 +42,8 @@ QString points(double v)
 struct ExpectedSide {
     std::vector<SetRecord> sets;
     SideStats stats;
-    int holz = 0;
+    int holz = 0;     // the sum of the sets
+    int printed = 0;  // the total row, which a description may set apart from the sets
     double sp = 0;
     QString text;
 };
@@ -60,10 +61,11 @@ ExpectedSide side_of(const Json& side)
         s.holz += v + a + bonus;
     }
     s.stats.bonus = side.value("bonus", 0);
+    s.printed = side.value("printed_holz", s.holz);
     QStringList names;
     for (const Json& p : side["players"])
         names.append(short_name(qstr(p["name"])));
-    s.text = names.join(QStringLiteral(" + ")) + QLatin1Char(' ') + QString::number(s.holz) +
+    s.text = names.join(QStringLiteral(" + ")) + QLatin1Char(' ') + QString::number(s.printed) +
              (s.stats.bonus > 0 ? QStringLiteral(" (B)") : QString());
     return s;
 }
@@ -103,8 +105,8 @@ MatchRecord expected_record(const Json& d)
         row.home = h.text;
         row.away = a.text;
         row.sp = points(h.sp) + QLatin1Char(':') + points(a.sp);
-        row.home_total = h.holz;
-        row.away_total = a.holz;
+        row.home_total = h.printed;
+        row.away_total = a.printed;
         row.home_parts = h.stats.volle + h.stats.abr + h.stats.bonus;
         row.away_parts = a.stats.volle + a.stats.abr + a.stats.bonus;
         row.home_sets = h.sets;
@@ -149,6 +151,9 @@ const SampleCase SAMPLES[] = {
     {"unentschieden.pdf", {}},    // 3:3 on level pins
     {"fuenf_starter.pdf", {QStringLiteral("Starterzahl passt nicht zum Formular.")}},
     {"liga_unbekannt.pdf", {QStringLiteral("Liga auswählen.")}},
+    {"teilsumme_falsch.pdf",
+     {QStringLiteral("Starter 2: PDF-Teilsumme einschließlich Bonus stimmt nicht."),
+      QStringLiteral("Einzelholz und Mannschaftsergebnis stimmen nicht überein.")}},
 };
 
 TEST(SampleReports, EveryProducerGivesTheDescribedRecord)

@@ -66,6 +66,8 @@ Side read_side(const Json& side, const QString& team, const QString& what)
     }
     if (side.contains("bonus"))
         s.bonus_row = side["bonus"].get<int>();
+    if (side.contains("printed_holz"))
+        s.printed_holz = side["printed_holz"].get<int>();
     if (bonus_parts != s.bonus_row.value_or(0))
         fail(what, QStringLiteral("die Bonusanteile der Sätze ergeben nicht den Bonus."));
     return s;

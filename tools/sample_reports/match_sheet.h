@@ -30,7 +30,8 @@ struct SetLine {
 struct Side {
     std::vector<Player> players;
     std::array<SetLine, 4> sets;
-    std::optional<int> bonus_row;  // the printed "Bonus : N" entry
+    std::optional<int> bonus_row;      // the printed "Bonus : N" entry
+    std::optional<int> printed_holz;   // a total row that deliberately disagrees with the sets
     int volle = 0, abr = 0, fe = 0, holz = 0;
     double sp = 0;
 };

@@ -77,7 +77,8 @@ void side_part(Writer& w, const Side& side, bool home)
         w.number(home ? HOME_COLUMNS[3] : AWAY_COLUMNS[1], QString::number(*side.bonus_row));
         w.next();
     }
-    SetLine total{side.volle, side.abr, side.fe, side.holz - side.volle - side.abr, side.sp};
+    const int holz = side.printed_holz.value_or(side.holz);
+    SetLine total{side.volle, side.abr, side.fe, holz - side.volle - side.abr, side.sp};
     w.rule(home ? HOME_COLUMNS[0] - 24 : AWAY_COLUMNS[0] - 22, home ? HOME_COLUMNS[4] : AWAY_COLUMNS[4], -8);
     set_row(w, total, home, true);
 }

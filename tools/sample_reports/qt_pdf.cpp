@@ -1,7 +1,10 @@
 #include "pdf_writers.h"
 
+#include "core/errors.h"
+
 #include <QBuffer>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -23,6 +26,9 @@ QFont font_for(const Cell& cell)
 
 QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
 {
+    // another font may map U+00A0 to the space glyph, and the separator rows would read as blanks
+    if (QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family() != QStringLiteral("DejaVu Sans"))
+        throw OperationError(QStringLiteral("Die Schrift „DejaVu Sans“ ist nicht installiert (Paket fonts-dejavu-core)."));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
