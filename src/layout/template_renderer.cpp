@@ -33,6 +33,18 @@ bool is_visible(const Json& node)
     return !it->is_null() && !(it->is_string() && it->get<std::string>().empty());
 }
 
+// Saves the painter's state and restores it on every way out, errors included.
+class PainterState {
+public:
+    explicit PainterState(QPainter& p) : m_p(p) { m_p.save(); }
+    ~PainterState() { m_p.restore(); }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
 // A transparent layer for nodes drawn at partial opacity; one per thread, grown as needed.
 QImage& scratch_layer(int w, int h)
 {
@@ -57,11 +69,10 @@ void draw_instance(RenderContext& ctx, QPainter& page, const NodeInstance& n, do
     const QPoint at(round_half_even(n.box.x), round_half_even(n.box.y));
     if (opacity >= 100) {
         // a fully opaque layer composites exactly like drawing in place, clipped to the layer
-        page.save();
+        const PainterState state(page);
         page.translate(at);
         page.setClipRect(QRect(0, 0, lw, lh));
         draw_node(ctx, page, n);
-        page.restore();
         return;
     }
     QImage& layer = scratch_layer(lw, lh);
