@@ -19,6 +19,6 @@ BENCHMARK_CAPTURE(parse_report, qt_six_starters, "Sportwinner_6erMannschaft.pdf"
 BENCHMARK_CAPTURE(parse_report, plain_six_starters, "plain/Sportwinner_6erMannschaft.pdf")
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -9,9 +9,9 @@
 #include <Error.h>
 #include <GfxState.h>
 #include <GlobalParams.h>
-#include <goo/GooString.h>
 #include <OutputDev.h>
 #include <PDFDoc.h>
+#include <goo/GooString.h>
 
 #include <cmath>
 #include <memory>
@@ -44,7 +44,7 @@ public:
     }
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode, int,
-                  const Unicode* u, int uLen) override
+        const Unicode* u, int uLen) override
     {
         if (!u || uLen <= 0)
             return;
@@ -63,7 +63,7 @@ public:
             m_end_x = tx;
             m_pending_blank = false;
         } else if (tx - m_end_x > 0.15 * size || tx < m_end_x - 0.5 * size) {
-            m_pending_blank = true;  // a gap or a jump back separates two cells
+            m_pending_blank = true; // a gap or a jump back separates two cells
         }
 
         for (int i = 0; i < uLen; ++i) {
@@ -115,10 +115,10 @@ void init_poppler()
 {
     if (!globalParams)
         globalParams = std::make_unique<GlobalParams>();
-    setErrorCallback([](ErrorCategory, Goffset, const char*) {});  // damaged files are reported by us
+    setErrorCallback([](ErrorCategory, Goffset, const char*) {}); // damaged files are reported by us
 }
 
-}  // namespace
+} // namespace
 
 QString pdf_text(const QString& path)
 {
@@ -145,4 +145,4 @@ QString pdf_text(const QString& path)
     return device.take_pages().join(QLatin1Char('\n'));
 }
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

@@ -15,19 +15,18 @@ namespace {
 // A PDF with the standard font Helvetica as /F1 and the given content stream per page.
 QByteArray pdf_with(const std::vector<QByteArray>& pages)
 {
-    std::vector<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", {},
+    std::vector<QByteArray> objects = { "<< /Type /Catalog /Pages 2 0 R >>", {},
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding /BaseEncoding "
-        "/WinAnsiEncoding /Differences [160 /nbspace] >> >>"};
+        "/WinAnsiEncoding /Differences [160 /nbspace] >> >>" };
     QByteArray kids;
     for (const QByteArray& content : pages) {
         const int page = int(objects.size()) + 1;
         kids += QByteArray::number(page) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> "
-                          ">> /Contents " +
-                          QByteArray::number(page + 1) + " 0 R >>");
-        objects.push_back("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
+                          ">> /Contents "
+            + QByteArray::number(page + 1) + " 0 R >>");
+        objects.push_back(
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>";
     QByteArray out = "%PDF-1.4\n";
@@ -40,8 +39,8 @@ QByteArray pdf_with(const std::vector<QByteArray>& pages)
     out += "xref\n0 " + QByteArray::number(qsizetype(objects.size() + 1)) + "\n0000000000 65535 f \n";
     for (const qsizetype o : offsets)
         out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -56,42 +55,36 @@ const QString NBSP = QString(QChar(0x00A0));
 TEST(PdfText, PrintedRowsWhateverTheDrawing)
 {
     const TextCase cases[] = {
-        {"cells in separate text objects on one baseline",
-         {"BT /F1 10 Tf 40 800 Td (Gastgeber: A) Tj ET BT /F1 10 Tf 300 800 Td (Gast: B) Tj ET"},
-         QStringLiteral("Gastgeber: A Gast: B")},
-        {"every glyph placed on its own",
-         {"BT /F1 10 Tf 40 800 Td (1) Tj 5.56 0 Td (2) Tj 5.56 0 Td (3) Tj 20 0 Td (4) Tj ET"},
-         QStringLiteral("123 4")},
-        {"kerning keeps a word, a wide TJ gap separates cells",
-         {"BT /F1 10 Tf 40 800 Td [(Vo) 30 (lle) -900 (98)] TJ ET"},
-         QStringLiteral("Volle 98")},
-        {"runs of blanks become one blank",
-         {"BT /F1 10 Tf 40 800 Td (TP  :   2) Tj ET"},
-         QStringLiteral("TP : 2")},
-        {"a new baseline starts a new line, a small rise does not",
-         {"BT /F1 10 Tf 40 800 Td (Holz) Tj 30 2 Td (2) Tj ET BT /F1 10 Tf 40 788 Td (Bonus : 12) Tj ET"},
-         QStringLiteral("Holz 2\nBonus : 12")},
-        {"cells drawn right to left stay in drawing order",
-         {"BT /F1 10 Tf 300 800 Td (B) Tj ET BT /F1 10 Tf 40 800 Td (A) Tj ET"},
-         QStringLiteral("B A")},
-        {"a lone no-break space is the row's text",
-         {"BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (\xA0) Tj 0 -10 Td (b) Tj ET"},
-         QStringLiteral("a\n") + NBSP + QStringLiteral("\nb")},
-        {"blanks around a no-break space go",
-         {"BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (  \xA0 ) Tj 0 -10 Td (b) Tj ET"},
-         QStringLiteral("a\n") + NBSP + QStringLiteral("\nb")},
-        {"a flipped coordinate system as Qt writes it",
-         {"1 0 0 -1 0 842 cm BT /F1 10 Tf 1 0 0 -1 40 42 Tm (oben) Tj 1 0 0 -1 40 54 Tm (unten) Tj ET"},
-         QStringLiteral("oben\nunten")},
-        {"umlauts and the en dash of WinAnsi",
-         {"BT /F1 10 Tf 40 800 Td (M\xE4nner \x96 4er Gro\xDF) Tj ET"},
-         QStringLiteral("Männer – 4er Groß")},
-        {"a page without text gives an empty string between the others",
-         {"BT /F1 10 Tf 40 800 Td (eins) Tj ET", "0.5 w 40 800 m 500 800 l S", "BT /F1 10 Tf 40 800 Td (drei) Tj ET"},
-         QStringLiteral("eins\n\ndrei")},
-        {"a document without any text",
-         {"0.5 w 40 800 m 500 800 l S"},
-         QString()},
+        { "cells in separate text objects on one baseline",
+            { "BT /F1 10 Tf 40 800 Td (Gastgeber: A) Tj ET BT /F1 10 Tf 300 800 Td (Gast: B) Tj ET" },
+            QStringLiteral("Gastgeber: A Gast: B") },
+        { "every glyph placed on its own",
+            { "BT /F1 10 Tf 40 800 Td (1) Tj 5.56 0 Td (2) Tj 5.56 0 Td (3) Tj 20 0 Td (4) Tj ET" },
+            QStringLiteral("123 4") },
+        { "kerning keeps a word, a wide TJ gap separates cells",
+            { "BT /F1 10 Tf 40 800 Td [(Vo) 30 (lle) -900 (98)] TJ ET" }, QStringLiteral("Volle 98") },
+        { "runs of blanks become one blank", { "BT /F1 10 Tf 40 800 Td (TP  :   2) Tj ET" }, QStringLiteral("TP : 2") },
+        { "a new baseline starts a new line, a small rise does not",
+            { "BT /F1 10 Tf 40 800 Td (Holz) Tj 30 2 Td (2) Tj ET BT /F1 10 Tf 40 788 Td (Bonus : 12) Tj ET" },
+            QStringLiteral("Holz 2\nBonus : 12") },
+        { "cells drawn right to left stay in drawing order",
+            { "BT /F1 10 Tf 300 800 Td (B) Tj ET BT /F1 10 Tf 40 800 Td (A) Tj ET" }, QStringLiteral("B A") },
+        { "a lone no-break space is the row's text",
+            { "BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (\xA0) Tj 0 -10 Td (b) Tj ET" },
+            QStringLiteral("a\n") + NBSP + QStringLiteral("\nb") },
+        { "blanks around a no-break space go",
+            { "BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (  \xA0 ) Tj 0 -10 Td (b) Tj ET" },
+            QStringLiteral("a\n") + NBSP + QStringLiteral("\nb") },
+        { "a flipped coordinate system as Qt writes it",
+            { "1 0 0 -1 0 842 cm BT /F1 10 Tf 1 0 0 -1 40 42 Tm (oben) Tj 1 0 0 -1 40 54 Tm (unten) Tj ET" },
+            QStringLiteral("oben\nunten") },
+        { "umlauts and the en dash of WinAnsi", { "BT /F1 10 Tf 40 800 Td (M\xE4nner \x96 4er Gro\xDF) Tj ET" },
+            QStringLiteral("Männer – 4er Groß") },
+        { "a page without text gives an empty string between the others",
+            { "BT /F1 10 Tf 40 800 Td (eins) Tj ET", "0.5 w 40 800 m 500 800 l S",
+                "BT /F1 10 Tf 40 800 Td (drei) Tj ET" },
+            QStringLiteral("eins\n\ndrei") },
+        { "a document without any text", { "0.5 w 40 800 m 500 800 l S" }, QString() },
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -112,9 +105,10 @@ TEST(PdfText, UnreadableFilesRaiseAnInputError)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"leer.pdf", {}, QStringLiteral("Die Datei „leer.pdf“ ist keine PDF-Datei.")},
-        {"kopf.pdf", "%PDF-1.7\n", QStringLiteral("Die PDF-Datei „kopf.pdf“ ist beschädigt und kann nicht gelesen werden.")},
-        {"bild.pdf", "\x89PNG\r\n\x1a\n", QStringLiteral("Die Datei „bild.pdf“ ist keine PDF-Datei.")},
+        { "leer.pdf", {}, QStringLiteral("Die Datei „leer.pdf“ ist keine PDF-Datei.") },
+        { "kopf.pdf", "%PDF-1.7\n",
+            QStringLiteral("Die PDF-Datei „kopf.pdf“ ist beschädigt und kann nicht gelesen werden.") },
+        { "bild.pdf", "\x89PNG\r\n\x1a\n", QStringLiteral("Die Datei „bild.pdf“ ist keine PDF-Datei.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,5 +129,5 @@ TEST(PdfText, UnreadableFilesRaiseAnInputError)
     }
 }
 
-}  // namespace
-}  // namespace tarvo::reports
+} // namespace
+} // namespace tarvo::reports

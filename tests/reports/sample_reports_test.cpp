@@ -17,7 +17,7 @@ namespace {
 
 using test::data_path;
 
-const QStringList PRODUCERS = {QString(), QStringLiteral("plain/")};
+const QStringList PRODUCERS = { QString(), QStringLiteral("plain/") };
 
 QString matches_path(const QString& name)
 {
@@ -42,8 +42,8 @@ QString points(double v)
 struct ExpectedSide {
     std::vector<SetRecord> sets;
     SideStats stats;
-    int holz = 0;     // the sum of the sets
-    int printed = 0;  // the total row, which a description may set apart from the sets
+    int holz = 0; // the sum of the sets
+    int printed = 0; // the total row, which a description may set apart from the sets
     double sp = 0;
     QString text;
 };
@@ -54,7 +54,7 @@ ExpectedSide side_of(const Json& side)
     for (const Json& set : side["sets"]) {
         const int bonus = set.size() == 4 ? set[3].get<int>() : 0;
         const int v = set[0].get<int>(), a = set[1].get<int>(), f = set[2].get<int>();
-        s.sets.push_back({v, a, f, v + a + bonus, 0, bonus});
+        s.sets.push_back({ v, a, f, v + a + bonus, 0, bonus });
         s.stats.volle += v;
         s.stats.abr += a;
         s.stats.fe += f;
@@ -65,8 +65,8 @@ ExpectedSide side_of(const Json& side)
     QStringList names;
     for (const Json& p : side["players"])
         names.append(short_name(qstr(p["name"])));
-    s.text = names.join(QStringLiteral(" + ")) + QLatin1Char(' ') + QString::number(s.printed) +
-             (s.stats.bonus > 0 ? QStringLiteral(" (B)") : QString());
+    s.text = names.join(QStringLiteral(" + ")) + QLatin1Char(' ') + QString::number(s.printed)
+        + (s.stats.bonus > 0 ? QStringLiteral(" (B)") : QString());
     return s;
 }
 
@@ -113,7 +113,8 @@ MatchRecord expected_record(const Json& d)
         row.away_sets = a.sets;
         row.home_stats = h.stats;
         row.away_stats = a.stats;
-        for (auto [sum, part] : {std::pair{&m.team_stats.home, h.stats}, std::pair{&m.team_stats.away, a.stats}}) {
+        for (auto [sum, part] :
+            { std::pair { &m.team_stats.home, h.stats }, std::pair { &m.team_stats.away, a.stats } }) {
             sum->volle += part.volle;
             sum->abr += part.abr;
             sum->fe += part.fe;
@@ -128,32 +129,35 @@ MatchRecord expected_record(const Json& d)
     return m;
 }
 
-std::string dump(const MatchRecord& m) { return json_text(to_json(m)); }
+std::string dump(const MatchRecord& m)
+{
+    return json_text(to_json(m));
+}
 
 struct SampleCase {
     const char* file;
-    QStringList check;  // the messages of the plausibility check
+    QStringList check; // the messages of the plausibility check
 };
 
 const SampleCase SAMPLES[] = {
     // the five the self-test loads
-    {"frauen_4er.pdf", {}},
-    {"Jugend U19.pdf", {}},
-    {"Sportwinner-Spielbericht.pdf", {}},
-    {"Sportwinner_6erMannschaft.pdf", {}},
-    {"u14_beispiel.pdf", {}},
-    {"wechsel.pdf", {}},          // substitutes on both sides, "Kreisklasse"
-    {"bonus_0.pdf", {}},          // "Bonus : 0" gives no (B)
-    {"bonus_12.pdf", {}},         // "Bonus : 12" on the away side
-    {"ohne_spielzeit.pdf", {}},   // no start and end, "Bezirksliga A N/O"
-    {"mitternacht.pdf", {}},      // 23:30 to 01:10, women's six
-    {"umlaute.pdf", {}},          // ä ö ü ß in names, teams and venue
-    {"unentschieden.pdf", {}},    // 3:3 on level pins
-    {"fuenf_starter.pdf", {QStringLiteral("Starterzahl passt nicht zum Formular.")}},
-    {"liga_unbekannt.pdf", {QStringLiteral("Liga auswählen.")}},
-    {"teilsumme_falsch.pdf",
-     {QStringLiteral("Starter 2: PDF-Teilsumme einschließlich Bonus stimmt nicht."),
-      QStringLiteral("Einzelholz und Mannschaftsergebnis stimmen nicht überein.")}},
+    { "frauen_4er.pdf", {} },
+    { "Jugend U19.pdf", {} },
+    { "Sportwinner-Spielbericht.pdf", {} },
+    { "Sportwinner_6erMannschaft.pdf", {} },
+    { "u14_beispiel.pdf", {} },
+    { "wechsel.pdf", {} }, // substitutes on both sides, "Kreisklasse"
+    { "bonus_0.pdf", {} }, // "Bonus : 0" gives no (B)
+    { "bonus_12.pdf", {} }, // "Bonus : 12" on the away side
+    { "ohne_spielzeit.pdf", {} }, // no start and end, "Bezirksliga A N/O"
+    { "mitternacht.pdf", {} }, // 23:30 to 01:10, women's six
+    { "umlaute.pdf", {} }, // ä ö ü ß in names, teams and venue
+    { "unentschieden.pdf", {} }, // 3:3 on level pins
+    { "fuenf_starter.pdf", { QStringLiteral("Starterzahl passt nicht zum Formular.") } },
+    { "liga_unbekannt.pdf", { QStringLiteral("Liga auswählen.") } },
+    { "teilsumme_falsch.pdf",
+        { QStringLiteral("Starter 2: PDF-Teilsumme einschließlich Bonus stimmt nicht."),
+            QStringLiteral("Einzelholz und Mannschaftsergebnis stimmen nicht überein.") } },
 };
 
 TEST(SampleReports, EveryProducerGivesTheDescribedRecord)
@@ -176,7 +180,7 @@ TEST(SampleReports, BothProducersGiveTheSameRecord)
         const QString file = QString::fromUtf8(c.file);
         SCOPED_TRACE(c.file);
         EXPECT_EQ(dump(parse(data_path(QStringLiteral("reports/") + file))),
-                  dump(parse(data_path(QStringLiteral("reports/plain/") + file))));
+            dump(parse(data_path(QStringLiteral("reports/plain/") + file))));
     }
 }
 
@@ -187,11 +191,12 @@ TEST(SampleReports, SeparatorRowsAreALoneNoBreakSpace)
         const auto starters = qsizetype(description(file)["starters"].size());
         for (const QString& producer : PRODUCERS) {
             SCOPED_TRACE((producer + file).toStdString());
-            const QStringList lines = pdf_text(data_path(QStringLiteral("reports/") + producer + file)).split(QLatin1Char('\n'));
+            const QStringList lines
+                = pdf_text(data_path(QStringLiteral("reports/") + producer + file)).split(QLatin1Char('\n'));
             EXPECT_EQ(lines.count(QString(QChar(0x00A0))), starters - 1);
             for (const QString& line : lines) {
-                EXPECT_FALSE(line.startsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ')) ||
-                             line.contains(QStringLiteral("  ")))
+                EXPECT_FALSE(line.startsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char(' '))
+                    || line.contains(QStringLiteral("  ")))
                     << line.toStdString();
             }
         }
@@ -202,8 +207,8 @@ TEST(SampleReports, SixStarterReportSpansTwoPages)
 {
     for (const QString& producer : PRODUCERS) {
         SCOPED_TRACE(producer.toStdString());
-        const QString text = pdf_text(data_path(QStringLiteral("reports/") + producer +
-                                                QStringLiteral("Sportwinner_6erMannschaft.pdf")));
+        const QString text = pdf_text(
+            data_path(QStringLiteral("reports/") + producer + QStringLiteral("Sportwinner_6erMannschaft.pdf")));
         EXPECT_TRUE(text.contains(QStringLiteral("\nSeite 1 von 2\nSpielbericht – Fortsetzung\n")));
         EXPECT_TRUE(text.contains(QStringLiteral("Gastgeber: TSV Oberau Gast: SG Kegelfreunde Unterdorf\n")));
     }
@@ -215,15 +220,15 @@ struct BadCase {
 };
 
 const BadCase BAD[] = {
-    {"kein_pdf.pdf", "Die Datei „kein_pdf.pdf“ ist keine PDF-Datei."},
-    {"beschaedigt.pdf", "Die PDF-Datei „beschaedigt.pdf“ ist beschädigt und kann nicht gelesen werden."},
-    {"passwort.pdf", "Die PDF-Datei „passwort.pdf“ ist mit einem Passwort geschützt."},
-    {"ohne_text.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)"},
-    {"ohne_klasse.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)"},
-    {"ohne_fusszeile.pdf", "PDF-Aufbau nicht erkannt: TP :[^\\n]+"},
-    {"fusszeile_kurz.pdf", "Die Fußzeile des Spielberichts („TP :“) ist unvollständig."},
-    {"fusszeile_punkte.pdf", "Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen."},
-    {"senioren.pdf", "Für die Klasse „Senioren“ gibt es kein Meldeformular."},
+    { "kein_pdf.pdf", "Die Datei „kein_pdf.pdf“ ist keine PDF-Datei." },
+    { "beschaedigt.pdf", "Die PDF-Datei „beschaedigt.pdf“ ist beschädigt und kann nicht gelesen werden." },
+    { "passwort.pdf", "Die PDF-Datei „passwort.pdf“ ist mit einem Passwort geschützt." },
+    { "ohne_text.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)" },
+    { "ohne_klasse.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)" },
+    { "ohne_fusszeile.pdf", "PDF-Aufbau nicht erkannt: TP :[^\\n]+" },
+    { "fusszeile_kurz.pdf", "Die Fußzeile des Spielberichts („TP :“) ist unvollständig." },
+    { "fusszeile_punkte.pdf", "Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen." },
+    { "senioren.pdf", "Für die Klasse „Senioren“ gibt es kein Meldeformular." },
 };
 
 TEST(SampleReports, BadInputEndsWithOneGermanMessage)
@@ -255,8 +260,8 @@ TEST(SampleReports, TruncatedCopiesNeverGiveAPartialRecord)
         const QString source = data_path(QStringLiteral("reports/") + producer + QStringLiteral("frauen_4er.pdf"));
         const QByteArray bytes = test::read_file(source);
         const std::string full = dump(parse(source));
-        for (const qsizetype keep : {qsizetype(0), qsizetype(5), qsizetype(9), bytes.size() / 4, bytes.size() / 2,
-                                     bytes.size() * 3 / 4, bytes.size() - 40, bytes.size() - 1}) {
+        for (const qsizetype keep : { qsizetype(0), qsizetype(5), qsizetype(9), bytes.size() / 4, bytes.size() / 2,
+                 bytes.size() * 3 / 4, bytes.size() - 40, bytes.size() - 1 }) {
             SCOPED_TRACE(producer.toStdString() + " " + std::to_string(keep));
             const QString path = dir.filePath(QStringLiteral("frauen_4er.pdf"));
             test::write_file(path, bytes.left(keep));
@@ -270,5 +275,5 @@ TEST(SampleReports, TruncatedCopiesNeverGiveAPartialRecord)
     }
 }
 
-}  // namespace
-}  // namespace tarvo::reports
+} // namespace
+} // namespace tarvo::reports

@@ -32,16 +32,19 @@ QList<std::pair<Json, QString>> descriptions(const QString& folder)
 {
     QList<std::pair<Json, QString>> list;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    for (const QString& name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             throw InputError(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(f.fileName()));
-        list.append({parse_json(f.readAll(), name), name});
+        list.append({ parse_json(f.readAll(), name), name });
     }
     return list;
 }
 
-QString title_of(const MatchSheet& m) { return QStringLiteral("Spielbericht %1 – %2").arg(m.home, m.away); }
+QString title_of(const MatchSheet& m)
+{
+    return QStringLiteral("Spielbericht %1 – %2").arg(m.home, m.away);
+}
 
 void write_sample(const Json& d, const QString& what, const QString& out)
 {
@@ -62,11 +65,11 @@ void write_bad(const Json& d, const QString& what, const QString& out)
     const auto pages = lay_out(m);
     QByteArray bytes = plain_pdf(pages, title_of(m), m.fault == QStringLiteral("password") ? "geheim" : "");
     if (m.fault == QStringLiteral("damaged"))
-        bytes.truncate(d.value("keep_bytes", 64));  // cut off inside the first object: no catalog, no pages
+        bytes.truncate(d.value("keep_bytes", 64)); // cut off inside the first object: no catalog, no pages
     save(path, bytes);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

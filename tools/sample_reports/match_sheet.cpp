@@ -106,7 +106,7 @@ QString point_text(double value)
     return t.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-}  // namespace
+} // namespace
 
 QString sp_text(double value)
 {
@@ -170,11 +170,11 @@ QStringList footer_tokens(const MatchSheet& m)
         return *m.footer_tokens;
     // table points: 2 for the winner, 1 each on a draw
     const int home_tp = m.home_mp > m.away_mp ? 2 : m.home_mp == m.away_mp ? 1 : 0;
-    return {QStringLiteral("TP"), QStringLiteral(":"), QString::number(home_tp), QStringLiteral("SP"),
-            QStringLiteral(":"), sp_text(m.home_sp), QStringLiteral("Holz"), QString::number(m.home_pins),
-            QStringLiteral("MP"), point_text(m.home_mp), point_text(m.away_mp), QStringLiteral("MP"),
-            QString::number(m.away_pins), QStringLiteral("Holz"), sp_text(m.away_sp), QStringLiteral(":"),
-            QStringLiteral("SP"), QString::number(2 - home_tp), QStringLiteral(":"), QStringLiteral("TP")};
+    return { QStringLiteral("TP"), QStringLiteral(":"), QString::number(home_tp), QStringLiteral("SP"),
+        QStringLiteral(":"), sp_text(m.home_sp), QStringLiteral("Holz"), QString::number(m.home_pins),
+        QStringLiteral("MP"), point_text(m.home_mp), point_text(m.away_mp), QStringLiteral("MP"),
+        QString::number(m.away_pins), QStringLiteral("Holz"), sp_text(m.away_sp), QStringLiteral(":"),
+        QStringLiteral("SP"), QString::number(2 - home_tp), QStringLiteral(":"), QStringLiteral("TP") };
 }
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples

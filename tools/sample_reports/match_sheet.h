@@ -12,26 +12,26 @@
 namespace tarvo::samples {
 
 struct Player {
-    QString pass;      // six digits
-    QString club;      // printed after the pass number
-    QString name;      // "Surname, Given names"
-    int from_set = 1;  // a substitute enters before this set
+    QString pass; // six digits
+    QString club; // printed after the pass number
+    QString name; // "Surname, Given names"
+    int from_set = 1; // a substitute enters before this set
 };
 
 struct SetLine {
     int volle = 0;
     int abr = 0;
     int fe = 0;
-    int bonus = 0;  // bonus pins counted into this set's holz
-    double sp = 0;  // worked out against the opponent's set
+    int bonus = 0; // bonus pins counted into this set's holz
+    double sp = 0; // worked out against the opponent's set
     int holz() const { return volle + abr + bonus; }
 };
 
 struct Side {
     std::vector<Player> players;
     std::array<SetLine, 4> sets;
-    std::optional<int> bonus_row;      // the printed "Bonus : N" entry
-    std::optional<int> printed_holz;   // a total row that deliberately disagrees with the sets
+    std::optional<int> bonus_row; // the printed "Bonus : N" entry
+    std::optional<int> printed_holz; // a total row that deliberately disagrees with the sets
     int volle = 0, abr = 0, fe = 0, holz = 0;
     double sp = 0;
 };
@@ -51,7 +51,7 @@ struct MatchSheet {
     QString date;
     QString season;
     int day = 0;
-    QString start;  // "HH:MM" or empty
+    QString start; // "HH:MM" or empty
     QString end;
     QString venue;
     QString home;
@@ -64,9 +64,9 @@ struct MatchSheet {
     double home_sp = 0;
     double away_sp = 0;
     // deliberate faults for the bad-input fixtures
-    QString fault;                 // "", "not_pdf", "damaged", "password", "no_text"
-    QStringList omit;              // header lines left out: "klasse", "footer"
-    std::optional<QStringList> footer_tokens;  // printed instead of the computed footer
+    QString fault; // "", "not_pdf", "damaged", "password", "no_text"
+    QStringList omit; // header lines left out: "klasse", "footer"
+    std::optional<QStringList> footer_tokens; // printed instead of the computed footer
 };
 
 // Reads a match description and works out set points, totals, team points and result.
@@ -79,4 +79,4 @@ QStringList footer_tokens(const MatchSheet& sheet);
 // "1,0", "2,5", "13,5": set points as printed, one decimal.
 QString sp_text(double value);
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples

@@ -35,4 +35,4 @@ struct Page {
 // The printed report: header, one block per duel, separators, footer, signatures, page numbers.
 std::vector<Page> lay_out(const MatchSheet& sheet);
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples

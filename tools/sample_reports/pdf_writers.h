@@ -16,4 +16,4 @@ QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title);
 // password it is encrypted by the standard security handler (RC4, 40 bits).
 QByteArray plain_pdf(const std::vector<Page>& pages, const QString& title, const QByteArray& user_password = {});
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples

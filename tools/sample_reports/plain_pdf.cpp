@@ -16,8 +16,8 @@ char win_ansi(QChar c)
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return char(u);
-    static const std::map<char16_t, unsigned char> extra = {
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x201E, 0x84}, {0x201C, 0x93}, {0x20AC, 0x80}};
+    static const std::map<char16_t, unsigned char> extra
+        = { { 0x2013, 0x96 }, { 0x2014, 0x97 }, { 0x201E, 0x84 }, { 0x201C, 0x93 }, { 0x20AC, 0x80 } };
     const auto it = extra.find(u);
     return it == extra.end() ? '?' : char(it->second);
 }
@@ -47,7 +47,10 @@ double helvetica_width(const QByteArray& bytes, bool bold)
     return w;
 }
 
-QByteArray num(double v) { return QByteArray::number(v, 'f', 2); }
+QByteArray num(double v)
+{
+    return QByteArray::number(v, 'f', 2);
+}
 
 // RC4 is only in OpenSSL's legacy provider, and the standard security handler needs nothing more
 QByteArray rc4(const QByteArray& key, const QByteArray& data)
@@ -69,11 +72,17 @@ QByteArray rc4(const QByteArray& key, const QByteArray& data)
     return out;
 }
 
-QByteArray md5(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5); }
+QByteArray md5(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
+}
 
 const QByteArray PADDING = QByteArray::fromHex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A");
 
-QByteArray padded(const QByteArray& password) { return (password + PADDING).left(32); }
+QByteArray padded(const QByteArray& password)
+{
+    return (password + PADDING).left(32);
+}
 
 QByteArray le_bytes(quint32 v, int count)
 {
@@ -85,7 +94,10 @@ QByteArray le_bytes(quint32 v, int count)
 
 class PlainDocument {
 public:
-    explicit PlainDocument(const QByteArray& id) : m_id(id) {}
+    explicit PlainDocument(const QByteArray& id)
+        : m_id(id)
+    {
+    }
 
     void encrypt_with(const QByteArray& user_password)
     {
@@ -115,8 +127,7 @@ public:
     void add_stream(int object, const QByteArray& data)
     {
         const QByteArray bytes = m_key.isEmpty() ? data : rc4(object_key(object), data);
-        m_objects[object] = "<< /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes +
-                            "\nendstream";
+        m_objects[object] = "<< /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
     }
 
     QByteArray finish(int info)
@@ -124,8 +135,8 @@ public:
         int encrypt = 0;
         if (!m_key.isEmpty()) {
             encrypt = m_objects.rbegin()->first + 1;
-            m_objects[encrypt] = "<< /Filter /Standard /V 1 /R 2 /O <" + m_owner_entry.toHex() + "> /U <" +
-                                 m_user_entry.toHex() + "> /P " + QByteArray::number(PERMISSIONS) + " >>";
+            m_objects[encrypt] = "<< /Filter /Standard /V 1 /R 2 /O <" + m_owner_entry.toHex() + "> /U <"
+                + m_user_entry.toHex() + "> /P " + QByteArray::number(PERMISSIONS) + " >>";
         }
         QByteArray out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
         std::map<int, qsizetype> offsets;
@@ -138,8 +149,8 @@ public:
         out += "xref\n0 " + QByteArray::number(count) + "\n0000000000 65535 f \n";
         for (int n = 1; n < count; ++n)
             out += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
-        out += "trailer\n<< /Size " + QByteArray::number(count) + " /Root 1 0 R /Info " + QByteArray::number(info) +
-               " 0 R /ID [<" + m_id.toHex() + "> <" + m_id.toHex() + ">]";
+        out += "trailer\n<< /Size " + QByteArray::number(count) + " /Root 1 0 R /Info " + QByteArray::number(info)
+            + " 0 R /ID [<" + m_id.toHex() + "> <" + m_id.toHex() + ">]";
         if (encrypt)
             out += " /Encrypt " + QByteArray::number(encrypt) + " 0 R";
         out += " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
@@ -149,7 +160,10 @@ public:
 private:
     static constexpr qint32 PERMISSIONS = -4;
 
-    QByteArray object_key(int object) const { return md5(m_key + le_bytes(quint32(object), 3) + le_bytes(0, 2)).left(10); }
+    QByteArray object_key(int object) const
+    {
+        return md5(m_key + le_bytes(quint32(object), 3) + le_bytes(0, 2)).left(10);
+    }
 
     QByteArray m_id;
     QByteArray m_key;
@@ -158,10 +172,10 @@ private:
     std::map<int, QByteArray> m_objects;
 };
 
-const QByteArray FONT_ENCODING =
-    "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [160 /nbspace] >>";
+const QByteArray FONT_ENCODING
+    = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [160 /nbspace] >>";
 
-}  // namespace
+} // namespace
 
 QByteArray plain_pdf(const std::vector<Page>& pages, const QString& title, const QByteArray& user_password)
 {
@@ -173,32 +187,34 @@ QByteArray plain_pdf(const std::vector<Page>& pages, const QString& title, const
     doc.add(CATALOG, "<< /Type /Catalog /Pages 2 0 R >>");
     doc.add(REGULAR, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " + FONT_ENCODING + " >>");
     doc.add(BOLD, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold " + FONT_ENCODING + " >>");
-    doc.add(INFO, "<< /Title " + doc.string(INFO, encode(title)) + " /Producer " +
-                      doc.string(INFO, "make-sample-reports plain writer") + " >>");
+    doc.add(INFO,
+        "<< /Title " + doc.string(INFO, encode(title)) + " /Producer "
+            + doc.string(INFO, "make-sample-reports plain writer") + " >>");
     QByteArray kids;
     for (size_t i = 0; i < pages.size(); ++i) {
         const int page_object = FIRST_PAGE + 2 * int(i);
         kids += QByteArray::number(page_object) + " 0 R ";
         QByteArray content = "0.5 w\n";
         for (const Rule& r : pages[i].rules)
-            content += num(r.x1) + ' ' + num(PAGE_HEIGHT - r.y1) + " m " + num(r.x2) + ' ' + num(PAGE_HEIGHT - r.y2) +
-                       " l S\n";
+            content += num(r.x1) + ' ' + num(PAGE_HEIGHT - r.y1) + " m " + num(r.x2) + ' ' + num(PAGE_HEIGHT - r.y2)
+                + " l S\n";
         for (const Cell& c : pages[i].cells) {
             const QByteArray bytes = encode(c.text);
             double x = c.x;
             if (c.right)
                 x -= helvetica_width(bytes, c.bold) * c.size / 1000;
-            content += "BT /" + QByteArray(c.bold ? "F2 " : "F1 ") + num(c.size) + " Tf " + num(x) + ' ' +
-                       num(PAGE_HEIGHT - c.y) + " Td " + PlainDocument::literal(bytes) + " Tj ET\n";
+            content += "BT /" + QByteArray(c.bold ? "F2 " : "F1 ") + num(c.size) + " Tf " + num(x) + ' '
+                + num(PAGE_HEIGHT - c.y) + " Td " + PlainDocument::literal(bytes) + " Tj ET\n";
         }
-        doc.add(page_object, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(PAGE_WIDTH) + ' ' +
-                                 num(PAGE_HEIGHT) + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " +
-                                 QByteArray::number(page_object + 1) + " 0 R >>");
+        doc.add(page_object,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(PAGE_WIDTH) + ' ' + num(PAGE_HEIGHT)
+                + "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " + QByteArray::number(page_object + 1)
+                + " 0 R >>");
         doc.add_stream(page_object + 1, content);
     }
-    doc.add(PAGES, "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(qsizetype(pages.size())) +
-                       " >>");
+    doc.add(PAGES,
+        "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>");
     return doc.finish(INFO);
 }
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples

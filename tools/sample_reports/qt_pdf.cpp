@@ -22,18 +22,19 @@ QFont font_for(const Cell& cell)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
 {
     // another font may map U+00A0 to the space glyph, and the separator rows would read as blanks
     if (QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family() != QStringLiteral("DejaVu Sans"))
-        throw OperationError(QStringLiteral("Die Schrift „DejaVu Sans“ ist nicht installiert (Paket fonts-dejavu-core)."));
+        throw OperationError(
+            QStringLiteral("Die Schrift „DejaVu Sans“ ist nicht installiert (Paket fonts-dejavu-core)."));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(72);  // painter units are PDF points
+        writer.setResolution(72); // painter units are PDF points
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(title);
@@ -59,4 +60,4 @@ QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
     return buffer.data();
 }
 
-}  // namespace tarvo::samples
+} // namespace tarvo::samples
