@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace tarvo;
 using namespace tarvo::layout;
@@ -261,6 +262,29 @@ TEST(RenderPages, ReportPageNeedsAReport)
     }
     EXPECT_EQ(render_pages(blank, settings, QStringLiteral("Kompakt"), TALL).size(), 1);
     EXPECT_EQ(render_pages(blank, Json(), QStringLiteral("Detailserie"), SQUARE).size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Rendering keeps no state: pages drawn on several threads at once equal those drawn one after another.
+TEST(RenderPages, SameResultOnSeveralThreads)
+{
+    const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
+    const Json settings = {{"include_report_page", true}, {"transparency", "50"}};
+    const QList<QImage> expected = render_pages(record, settings, QStringLiteral("Detailserie"), TALL);
+    QList<QImage> results[3];
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&] { result = render_pages(record, settings, QStringLiteral("Detailserie"), TALL); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), expected.size());
+        for (int i = 0; i < int(expected.size()); ++i)
+            EXPECT_EQ(result[i], expected[i]) << i;
+    }
 }
 
 }  // namespace
