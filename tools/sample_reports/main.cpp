@@ -8,9 +8,11 @@
 #include "core/errors.h"
 #include "core/json_form.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHashFunctions>
 
 #include <cstdio>
 
@@ -50,7 +52,11 @@ void write_sample(const Json& d, const QString& what, const QString& out)
 {
     const MatchSheet m = read_sheet(d, what);
     const auto pages = lay_out(m);
-    save(QDir(out).filePath(m.file), qt_pdf(pages, title_of(m)));
+    // the match day at six in the evening stands in for the time of writing
+    const QByteArray created
+        = QDate::fromString(m.date, QStringLiteral("dd.MM.yyyy")).toString(QStringLiteral("yyyyMMdd")).toLatin1()
+        + "180000";
+    save(QDir(out).filePath(m.file), qt_pdf(pages, title_of(m), created));
     save(QDir(out).filePath(QStringLiteral("plain/") + m.file), plain_pdf(pages, title_of(m)));
 }
 
@@ -73,6 +79,7 @@ void write_bad(const Json& d, const QString& what, const QString& out)
 
 int main(int argc, char** argv)
 {
+    QHashSeed::setDeterministicGlobalSeed(); // Qt writes its font objects in hash order
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

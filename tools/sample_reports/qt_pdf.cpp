@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace tarvo::samples {
 
@@ -24,7 +25,7 @@ QFont font_for(const Cell& cell)
 
 } // namespace
 
-QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
+QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title, const QByteArray& created)
 {
     // another font may map U+00A0 to the space glyph, and the separator rows would read as blanks
     if (QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family() != QStringLiteral("DejaVu Sans"))
@@ -57,7 +58,13 @@ QByteArray qt_pdf(const std::vector<Page>& pages, const QString& title)
         }
         painter.end();
     }
-    return buffer.data();
+    QByteArray bytes = buffer.data();
+    // same length, so the cross-reference offsets stay right
+    static const QRegularExpression stamp(QStringLiteral("/CreationDate \\(D:[0-9]{14}"));
+    const auto m = stamp.match(QString::fromLatin1(bytes));
+    if (m.hasMatch() && created.size() == 14)
+        bytes.replace(m.capturedStart(), m.capturedLength(), "/CreationDate (D:" + created);
+    return bytes;
 }
 
 } // namespace tarvo::samples
