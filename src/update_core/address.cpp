@@ -15,7 +15,7 @@ QString allowed_url(const QString& url)
 {
     // matched on the raw text, so no parser's normalisation can widen what passes
     static const QRegularExpression pattern(QStringLiteral("^https://") + QRegularExpression::escape(QString::fromUtf8(SITE_HOST))
-                                            + QStringLiteral("/sites/default/files/tool/([A-Za-z0-9_.\\-]+)$"));
+                                            + QStringLiteral("/sites/default/files/tool/([A-Za-z0-9_.\\-]+)\\z"));
     const auto match = pattern.match(url);
     if (!match.hasMatch())
         refuse();

@@ -11,7 +11,7 @@ QString user_data() { return DATA(); }
 
 VersionTuple version_tuple(const QString& version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,4})(?:\\.([0-9]{1,4}))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,4})(?:\\.([0-9]{1,4}))?\\z"));
     const auto match = pattern.match(version);
     if (!match.hasMatch())
         throw InputError(QStringLiteral("Ungültige Versionsnummer."));

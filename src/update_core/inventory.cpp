@@ -14,7 +14,7 @@ namespace tarvo::update {
 
 bool is_sha256_text(const Json& value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}\\z"));
     return value.is_string() && pattern.match(qstr(value)).hasMatch();
 }
 

@@ -13,6 +13,11 @@ namespace tarvo::update {
 Json verify_manifest(const QByteArray& manifest, const QByteArray& signature, const QString& public_key)
 {
     verify_signature(manifest, signature, public_key.isEmpty() ? QString::fromLatin1(PUBLIC_KEY) : public_key);
+    return check_manifest(manifest);
+}
+
+Json check_manifest(const QByteArray& manifest)
+{
     const Json map = parse_json(manifest, QStringLiteral("update.json"));
     if (!map.is_object() || !map.contains("schema") || !map["schema"].is_number_integer() || map["schema"] != 1)
         throw InputError(QStringLiteral("Dieses Updateformat wird nicht unterstützt."));

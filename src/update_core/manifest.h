@@ -19,6 +19,10 @@ struct Release {
 // An empty public_key means the built-in PUBLIC_KEY.
 Json verify_manifest(const QByteArray& manifest, const QByteArray& signature, const QString& public_key = {});
 
+// The field checks of verify_manifest alone, for bytes whose signature is checked elsewhere or not
+// yet made (the publisher's tool).
+Json check_manifest(const QByteArray& manifest);
+
 // Fetches and verifies the published release; InputError when the installed version is too old
 // to install it itself. Whether it is newer is the caller's decision.
 Release check_release(const QString& installed_version, const HttpOptions& options = {},

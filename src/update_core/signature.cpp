@@ -29,7 +29,7 @@ struct MdCtxFree {
 QByteArray strict_base64(const QByteArray& text, const QString& message)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+        QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?\\z"));
     const QString as_text = QString::fromLatin1(text);
     if (!pattern.match(as_text).hasMatch())
         throw InputError(message);

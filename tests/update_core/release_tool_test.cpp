@@ -1,0 +1,130 @@
+// The publisher's tool end to end: keygen, pack, sign, then the program's own check, download,
+// extraction and install against a real loopback HTTPS server.
+#include "fixtures.h"
+#include "https_server.h"
+#include "install_scene.h"
+#include "release_tools.h"
+#include "test_support.h"
+#include "update_core/constants.h"
+#include "update_core/download.h"
+#include "update_core/extract.h"
+#include "update_core/install.h"
+#include "update_core/manifest.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarvo;
+
+TEST(ReleaseTool, KeygenWritesAPrivateKeyOnlyItsOwnerReads)
+{
+    QTemporaryDir dir;
+    const QString public_key = release::keygen(dir.filePath(QStringLiteral("keys")));
+    EXPECT_EQ(public_key.size(), 44);
+    const QFileInfo secret(dir.filePath(QStringLiteral("keys/private-key.pem")));
+    EXPECT_EQ(secret.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                      | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(release::public_key_of(secret.filePath()), public_key);
+    EXPECT_EQ(test::read_file(dir.filePath(QStringLiteral("keys/public-key.txt"))), public_key.toLatin1() + "\n");
+    // an existing key is never overwritten
+    EXPECT_THROW(release::keygen(dir.filePath(QStringLiteral("keys"))), PlatformError);
+}
+
+TEST(ReleaseTool, PackRefusesWhatTheInstallerWouldRefuse)
+{
+    QTemporaryDir dir;
+    test::write_installation(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
+    test::write_file(dir.filePath(QStringLiteral("inst/Extra.txt")), "x");
+    try {
+        release::pack(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), dir.filePath(QStringLiteral("r.zip")));
+        ADD_FAILURE() << "packed an unexpected file";
+    } catch (const InputError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Das Update enthält unerwartete Dateien: Extra.txt"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("r.zip"))));
+}
+
+TEST(ReleaseTool, ReleaseToInstallOverHttps)
+{
+    QTemporaryDir dir;
+    const test::InstallScene scene(dir.filePath(QStringLiteral("scene")));
+    const QString publish = dir.filePath(QStringLiteral("publish"));
+    const QString public_key = release::keygen(dir.filePath(QStringLiteral("keys")));
+    // the staged folder of the scene stands for the publisher's built installation
+    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    release::pack(scene.staged, QStringLiteral("0.88"), zip);
+    test::write_file(dir.filePath(QStringLiteral("notes.txt")), "Schnellere Übergabe.");
+    EXPECT_EQ(release::sign({zip, update::BASE_URL + QStringLiteral("TARVO-0.88.zip"), QStringLiteral("0.88"),
+                             QStringLiteral("0.87"), dir.filePath(QStringLiteral("notes.txt")),
+                             dir.filePath(QStringLiteral("keys/private-key.pem")), publish}),
+              public_key);
+
+    const test::TestCa ca(dir.path());
+    test::HttpsServer server(ca);
+    const std::string tool = "/sites/default/files/tool/";
+    const auto serve = [&](const std::string& name, const QString& file) {
+        const std::string body = test::read_file(file).toStdString();
+        server.routes().Get(tool + name, [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/octet-stream");
+        });
+    };
+    serve("update.json", QDir(publish).filePath(QStringLiteral("update.json")));
+    serve("update.json.sig", QDir(publish).filePath(QStringLiteral("update.json.sig")));
+    serve("TARVO-0.88.zip", zip);
+    server.start();
+
+    const update::Release found = update::check_release(QStringLiteral("0.87"), server.options(), public_key);
+    EXPECT_EQ(found.manifest["notes"], "Schnellere Übergabe.");
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    update::download_release(found.manifest, QDir(work).filePath(QStringLiteral("release.zip")), {}, server.options());
+    const QString verified = QDir(work).filePath(QStringLiteral("verified-1"));
+    update::extract_package(QDir(work).filePath(QStringLiteral("release.zip")), verified, found.manifest);
+    update::install_files(verified, scene.target, scene.backup, scene.data);
+    EXPECT_EQ(scene.differs_from_new(), QString());
+}
+
+TEST(ReleaseTool, CommandLineExitCodes)
+{
+    QTemporaryDir dir;
+    test::write_installation(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
+    const auto run = [](const QStringList& args, QString* output = nullptr) {
+        QProcess tool;
+        tool.start(QStringLiteral(TARVO_RELEASE_TOOL), args);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        if (output)
+            *output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+        return tool.exitCode();
+    };
+    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    test::write_file(dir.filePath(QStringLiteral("notes.txt")), "Neu");
+    EXPECT_EQ(run({QStringLiteral("pack"), dir.filePath(QStringLiteral("inst")), QStringLiteral("--version"), QStringLiteral("0.88"),
+                   QStringLiteral("--out"), zip}),
+              0);
+    EXPECT_EQ(run({QStringLiteral("sign"), zip, QStringLiteral("--url"), update::BASE_URL + QStringLiteral("release.zip"),
+                   QStringLiteral("--version"), QStringLiteral("0.88"), QStringLiteral("--minimum-updater"), QStringLiteral("0.80"),
+                   QStringLiteral("--notes"), dir.filePath(QStringLiteral("notes.txt")), QStringLiteral("--key"),
+                   QStringLiteral(TARVO_DEV_PRIVATE_KEY), QStringLiteral("--out"), dir.filePath(QStringLiteral("pub"))}),
+              0);
+    const QString manifest = dir.filePath(QStringLiteral("pub/update.json"));
+    const QString signature = dir.filePath(QStringLiteral("pub/update.json.sig"));
+    const QString dev_public = QString::fromLatin1(test::read_file(QStringLiteral(TARVO_DEV_PUBLIC_KEY_FILE)).trimmed());
+    QString text;
+    EXPECT_EQ(run({QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"), dev_public}, &text), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"version\": \"0.88\"")));
+    EXPECT_EQ(run({QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest}, &text), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("update-files.json")) || text.contains(QStringLiteral("\"files\"")));
+    EXPECT_EQ(run({QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"), test::SigningKey().public_base64()}, &text), 1);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."));
+    test::write_file(zip, test::read_file(zip) + "x");
+    EXPECT_EQ(run({QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest}, &text), 1);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Updatepaket wurde verändert."));
+    EXPECT_EQ(run({QStringLiteral("verify"), manifest}), 2);
+}
