@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <mutex>
 
@@ -99,6 +101,10 @@ protected:
                                          sink.write(block.data(), std::min(length, block.size()));
                                          return true;
                                      });
+        });
+        r.Get(TOOL + "silent.json", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            res.set_content("{}", "application/json");
         });
         r.Get(TOOL + "missing.json", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         r.Get(TOOL + "busy.json", [](const httplib::Request&, httplib::Response& res) {
@@ -230,6 +236,14 @@ TEST_F(Download, ExistingFileIsNeitherOverwrittenNorRemoved)
     test::write_file(destination, "mine");
     EXPECT_THROW(update::download_release(manifest, destination, {}, server.options()), PlatformError);
     EXPECT_EQ(test::read_file(destination), "mine");
+}
+
+TEST_F(Download, SilentServerTimesOut)
+{
+    update::HttpOptions impatient = server.options();
+    impatient.read_timeout_s = 1;
+    EXPECT_TRUE(outcome([&] { update::small_download(QString::fromStdString(url_of("silent.json")), 32000, impatient); })
+                    .startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
 }
 
 TEST_F(Download, VerificationStaysOn)
