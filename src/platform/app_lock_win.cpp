@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace tarvo::platform {
 
 InstanceLock::InstanceLock(const QString& id) : m_handle(0)

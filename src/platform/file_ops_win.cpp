@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
 namespace tarvo::platform {
 
 namespace {
@@ -52,13 +54,26 @@ bool is_link_or_junction(const QString& path)
 
 void flush_to_disk(QFile& file)
 {
+    const QString name = QDir::toNativeSeparators(file.fileName());
     if (!file.flush())
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(file.fileName())),
-                            file.errorString());
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(file.fileName())),
-                            system_text(GetLastError()));
+        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), file.errorString());
+    if (file.handle() != -1) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+        if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
+            return;
+    }
+    // Qt keeps a native handle without a C descriptor; the system's cache belongs to the file, so
+    // a second handle on it flushes the same data
+    const HANDLE second = CreateFileW(native(file.fileName()).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (second == INVALID_HANDLE_VALUE)
+        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), system_text(GetLastError()));
+    const BOOL flushed = FlushFileBuffers(second);
+    const DWORD err = GetLastError();
+    CloseHandle(second);
+    if (!flushed)
+        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), system_text(err));
 }
 
 }  // namespace tarvo::platform
