@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace tarvo::graphics {
 namespace {
 
@@ -127,6 +129,22 @@ TEST(Render, BadColourOrMissingLogoFail)
     EXPECT_EQ(message_of([&] { render(r, Json{{"accent", "gold-ish"}}); }), QStringLiteral("Ungültige Farbe: „gold-ish“."));
     EXPECT_THROW(render(r, Json{{"logo", "/nonexistent/logo.png"}}), PlatformError);
     EXPECT_EQ(render(r, Json{{"logo", ""}}).size(), 1);  // the default logo
+}
+
+TEST(Render, TwoThreadsAtOnceDrawTheSamePages)
+{
+    const MatchRecord r = test::sample_match(6, QStringLiteral("Bericht."));
+    const Json settings = {{"include_report_page", true}, {"logo", "club:esv_ostwinkel.png"}};
+    QList<QImage> results[2];
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i)
+        workers[i] = std::thread([&, i] { results[i] = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); });
+    for (std::thread& t : workers)
+        t.join();
+    const QList<QImage> here = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name);
+    ASSERT_EQ(here.size(), 5);
+    EXPECT_EQ(results[0], here);
+    EXPECT_EQ(results[1], here);
 }
 
 }  // namespace
