@@ -38,7 +38,7 @@ void BM_ProgramHealthCheck(benchmark::State& state)
     const QString receipt = dir.filePath(QStringLiteral("health.json"));
     for (auto _ : state) {
         QProcess process;
-        process.start(QStringLiteral(TARVO_PROGRAM), {QStringLiteral("--update-health-check"), receipt});
+        process.start(QStringLiteral(TARVO_PROGRAM), { QStringLiteral("--update-health-check"), receipt });
         if (!process.waitForFinished(30000) || process.exitCode() != 0)
             state.SkipWithError("health check failed");
     }
@@ -61,7 +61,7 @@ void BM_LoadSixStarters(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSixStarters)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -26,7 +26,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, b
     return b;
 }
 
-}  // namespace
+} // namespace
 
 QString window_title()
 {
@@ -34,11 +34,11 @@ QString window_title()
 }
 
 App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* parent)
-    : QWidget(parent),
-      m_dialogs(dialogs),
-      m_settings(std::move(settings)),
-      m_data_folder(std::move(data_folder)),
-      m_events(std::make_shared<ui::EventQueue<QString>>())
+    : QWidget(parent)
+    , m_dialogs(dialogs)
+    , m_settings(std::move(settings))
+    , m_data_folder(std::move(data_folder))
+    , m_events(std::make_shared<ui::EventQueue<QString>>())
 {
     setObjectName(QStringLiteral("main_window"));
     setWindowTitle(window_title());
@@ -46,8 +46,8 @@ App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* pare
     resize(1160, 820);
     setMinimumSize(1080, 780);
     build();
-    m_poller = ui::poll_queue<QString>(this, m_events, POLL_MS,
-                                       [this](const ui::Event<QString>& event) { handle_event(event); });
+    m_poller = ui::poll_queue<QString>(
+        this, m_events, POLL_MS, [this](const ui::Event<QString>& event) { handle_event(event); });
 }
 
 App::~App() = default;
@@ -115,7 +115,7 @@ QWidget* App::build_status_line()
     m_status = new QLabel(QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."), line);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
-    m_status->setMaximumWidth(1000);  // long check results wrap at 1000 px
+    m_status->setMaximumWidth(1000); // long check results wrap at 1000 px
     m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status, 1);
@@ -133,7 +133,7 @@ QWidget* App::build_bottom_bar()
     layout->addWidget(check_button);
     layout->addStretch(1);
     m_send_button = button(bar, QStringLiteral("send_button"),
-                           QStringLiteral("An ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" übergeben"));
+        QStringLiteral("An ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" übergeben"));
     connect(m_send_button, &QPushButton::clicked, this, &App::send);
     layout->addWidget(m_send_button);
     update_buttons();
@@ -150,4 +150,4 @@ QCheckBox* App::send_report() const
     return m_form ? m_form->send_report() : nullptr;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

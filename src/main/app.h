@@ -28,10 +28,8 @@ class MatchForm;
 
 // The browser handoff as the worker runs it: record, settings copy, progress and image callbacks;
 // returns the final status text or raises one of the program's errors.
-using TransferFunction =
-    std::function<QString(const reports::MatchRecord& record, const Json& settings,
-                          const std::function<void(const QString&)>& notify,
-                          const std::function<void(const QString&)>& on_image)>;
+using TransferFunction = std::function<QString(const reports::MatchRecord& record, const Json& settings,
+    const std::function<void(const QString&)>& notify, const std::function<void(const QString&)>& on_image)>;
 
 // The main window: holds the current match, shows it as editable fields, checks it and hands it over.
 class App : public QWidget {
@@ -43,9 +41,9 @@ public:
     // What the windows opened from here use.
     Json& settings() { return m_settings; }
     bool busy() const { return m_busy; }
-    QPlainTextEdit* report() const;  // null before the first load
+    QPlainTextEdit* report() const; // null before the first load
     QLabel* status() const { return m_status; }
-    QCheckBox* send_report() const;  // null before the first load
+    QCheckBox* send_report() const; // null before the first load
     ui::Dialogs& dialogs() const { return m_dialogs; }
     const QString& data_folder() const { return m_data_folder; }
     const std::optional<reports::MatchRecord>& current() const { return m_current; }
@@ -110,4 +108,4 @@ private:
 // The window title "TARVO · Spielberichtsübergabe – v" + VERSION.
 QString window_title();
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -22,7 +22,8 @@ bool App::check(bool show)
     const QStringList messages = reports::validate(collect());
     const QString joined = messages.join(QLatin1Char('\n'));
     if (messages.isEmpty()) {
-        m_status->setText(QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
+        m_status->setText(
+            QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
         return true;
     }
     m_status->setText(joined);
@@ -40,4 +41,4 @@ reports::MatchRecord App::submission() const
     return copy;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -27,14 +27,14 @@ QString dropped_pdf(const QMimeData* mime)
     return url.toLocalFile();
 }
 
-}  // namespace
+} // namespace
 
 void App::load()
 {
     if (m_busy)
         return;
-    const QString path = m_dialogs.open_file(this, QStringLiteral("PDF auswählen …"),
-                                             {{QStringLiteral("PDF-Spielbericht"), QStringLiteral("*.pdf")}});
+    const QString path = m_dialogs.open_file(
+        this, QStringLiteral("PDF auswählen …"), { { QStringLiteral("PDF-Spielbericht"), QStringLiteral("*.pdf") } });
     if (path.isEmpty())
         return;
     load_file(path);
@@ -98,4 +98,4 @@ void App::dropEvent(QDropEvent* event)
     load_file(path);
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

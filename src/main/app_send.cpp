@@ -25,7 +25,7 @@ std::optional<QString> last_status(const Json& history, const QString& key)
     return status;
 }
 
-}  // namespace
+} // namespace
 
 void App::set_transfer(TransferFunction transfer)
 {
@@ -47,10 +47,10 @@ void App::send()
         return;
     }
     if (const auto status = last_status(history, handoff::identity(copy))) {
-        const QString question = QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\nLetzter Status: ")
-                                 + *status
-                                 + QStringLiteral("\nBitte eine mögliche Doppelmeldung auf der Website prüfen. "
-                                                  "Trotzdem fortfahren?");
+        const QString question
+            = QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\nLetzter Status: ") + *status
+            + QStringLiteral("\nBitte eine mögliche Doppelmeldung auf der Website prüfen. "
+                             "Trotzdem fortfahren?");
         if (!m_dialogs.ask_yes_no(this, QStringLiteral("Spiel bereits im Verlauf"), question))
             return;
     }
@@ -101,4 +101,4 @@ void App::update_buttons()
     m_send_button->setEnabled(!m_busy && bool(m_transfer));
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -19,4 +19,4 @@ Command read_command_line(const QStringList& arguments)
     return command;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -9,9 +9,9 @@ namespace tarvo::app {
 struct Command {
     enum class Mode { normal, health_check, self_test };
     Mode mode = Mode::normal;
-    QString receipt_path;  // health check only; empty when no path followed the argument
+    QString receipt_path; // health check only; empty when no path followed the argument
 };
 
 Command read_command_line(const QStringList& arguments);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

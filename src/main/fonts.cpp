@@ -15,4 +15,4 @@ QFont ui_font(int point_size, bool bold)
     return font;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

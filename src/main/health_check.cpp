@@ -22,7 +22,7 @@ QByteArray receipt_text()
     return QByteArrayLiteral("{\"version\": ") + QByteArray::fromStdString(Json(VERSION).dump()) + '}';
 }
 
-}  // namespace
+} // namespace
 
 int run_health_check(const QString& receipt_path)
 {
@@ -49,4 +49,4 @@ int run_health_check(const QString& receipt_path)
     return 0;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -52,7 +52,7 @@ QLabel* label(QWidget* parent, const QString& text)
     return l;
 }
 
-}  // namespace
+} // namespace
 
 int minimum_height_for(const MatchRecord& record)
 {
@@ -100,10 +100,10 @@ void MatchForm::add_match_fields(QGridLayout* grid, const MatchRecord& record)
         const char* right;
         QWidget* right_field;
     } rows[] = {
-        {"Formular", m_form, "Liga", m_league},
-        {"Heim", m_home, "Gast", m_away},
-        {"Ergebnis", m_result, "Mannschaftspunkte", m_mp},
-        {"Datum TT.MM.JJJJ", m_date, "Spieltag", m_day},
+        { "Formular", m_form, "Liga", m_league },
+        { "Heim", m_home, "Gast", m_away },
+        { "Ergebnis", m_result, "Mannschaftspunkte", m_mp },
+        { "Datum TT.MM.JJJJ", m_date, "Spieltag", m_day },
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -123,16 +123,16 @@ void MatchForm::add_starter_table(QGridLayout* grid, const MatchRecord& record)
     t->setContentsMargins(0, 14, 0, 14);
     t->setHorizontalSpacing(2 * PAD);
     t->setVerticalSpacing(PAD);
-    const QString headers[] = {QStringLiteral("Starter"), QStringLiteral("Heim – Name und Holz"),
-                               QStringLiteral("Gast – Name und Holz"), QStringLiteral("Satzpunkte")};
+    const QString headers[] = { QStringLiteral("Starter"), QStringLiteral("Heim – Name und Holz"),
+        QStringLiteral("Gast – Name und Holz"), QStringLiteral("Satzpunkte") };
     for (int c = 0; c < 4; ++c)
         t->addWidget(label(table, headers[c]), 0, c);
     int line = 1;
     for (const reports::StarterRow& r : record.rows) {
         const QString prefix = QStringLiteral("row%1_").arg(line);
-        RowFields fields{entry(table, prefix + QStringLiteral("home"), r.home, 43),
-                         entry(table, prefix + QStringLiteral("away"), r.away, 43),
-                         entry(table, prefix + QStringLiteral("sp"), r.sp, 12)};
+        RowFields fields { entry(table, prefix + QStringLiteral("home"), r.home, 43),
+            entry(table, prefix + QStringLiteral("away"), r.away, 43),
+            entry(table, prefix + QStringLiteral("sp"), r.sp, 12) };
         t->addWidget(label(table, QString::number(line)), line, 0);
         t->addWidget(fields.home, line, 1);
         t->addWidget(fields.away, line, 2);
@@ -147,8 +147,9 @@ void MatchForm::add_starter_table(QGridLayout* grid, const MatchRecord& record)
 
 void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, const QString& report_text)
 {
-    grid->addWidget(label(this, QStringLiteral("Auswechselspieler (optional; Namen stehen bereits in den Starterfeldern)")),
-                    6, 0, 1, 4);
+    grid->addWidget(
+        label(this, QStringLiteral("Auswechselspieler (optional; Namen stehen bereits in den Starterfeldern)")), 6, 0,
+        1, 4);
     m_substitutes = entry(this, QStringLiteral("substitutes"), record.substitutes.value_or(QString()), 36);
     grid->addWidget(m_substitutes, 7, 0, 1, 4);
 
@@ -161,7 +162,7 @@ void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, co
     report_row->addWidget(m_send_report);
     m_editorial = new QPushButton(QStringLiteral("Offline-Bericht erstellen …"), this);
     m_editorial->setObjectName(QStringLiteral("editorial_button"));
-    m_editorial->setEnabled(false);  // the editorial window connects here
+    m_editorial->setEnabled(false); // the editorial window connects here
     report_row->addWidget(m_editorial);
     grid->addLayout(report_row, 8, 0, 1, 4);
 
@@ -215,4 +216,4 @@ MatchRecord MatchForm::collect(const MatchRecord& base) const
     return copy;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

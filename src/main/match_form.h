@@ -42,7 +42,7 @@ private:
     void form_changed();
     void fill_leagues(const QString& form, const QString& league);
 
-    bool m_loading = false;  // change handlers ignore the form's own writes
+    bool m_loading = false; // change handlers ignore the form's own writes
     QComboBox* m_form = nullptr;
     QComboBox* m_league = nullptr;
     QLineEdit* m_home = nullptr;
@@ -61,4 +61,4 @@ private:
 // The minimum window height for a record: 850 px with 6 starter rows, else 780 px.
 int minimum_height_for(const reports::MatchRecord& record);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

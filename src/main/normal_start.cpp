@@ -29,4 +29,4 @@ int run_normal()
     return QApplication::exec();
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

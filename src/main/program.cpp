@@ -25,4 +25,4 @@ int run_program(int argc, char** argv)
     return run_normal();
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -5,4 +5,4 @@ namespace tarvo::app {
 // The whole program: Qt application, Fusion style, then the mode the command line asks for.
 int run_program(int argc, char** argv);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

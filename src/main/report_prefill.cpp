@@ -4,7 +4,7 @@ namespace tarvo::app {
 
 Prefill prefill_report(const reports::MatchRecord& record)
 {
-    return Prefill{record.report, QString()};
+    return Prefill { record.report, QString() };
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -9,10 +9,10 @@ namespace tarvo::app {
 // The report text a freshly loaded match starts with, and why an automatic text is missing.
 struct Prefill {
     QString text;
-    QString failure;  // for the status line; empty when nothing failed
+    QString failure; // for the status line; empty when nothing failed
 };
 
 // Every load passes through here before the form is built: the record's own report.
 Prefill prefill_report(const reports::MatchRecord& record);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -1,5 +1,5 @@
-#include "main/app.h"
 #include "main/self_test.h"
+#include "main/app.h"
 #include "main/start_modes.h"
 #include "main/start_settings.h"
 
@@ -51,11 +51,12 @@ public:
 private:
     [[noreturn]] static void fail(const QString& title, const QString& text)
     {
-        throw OperationError(QStringLiteral("Selbsttest: unerwartete Meldung „") + title + QStringLiteral("“: ") + text);
+        throw OperationError(
+            QStringLiteral("Selbsttest: unerwartete Meldung „") + title + QStringLiteral("“: ") + text);
     }
 };
 
-}  // namespace
+} // namespace
 
 int run_self_test()
 {
@@ -66,7 +67,7 @@ int run_self_test()
         {
             // a user's own data folder plays no part in the self-test
             App window(dialogs, default_settings(), folder.absolutePath());
-            SelfTestContext context{window, folder};
+            SelfTestContext context { window, folder };
             for (const SelfTestStep& step : window_steps())
                 step.run(context);
             for (const QString& file : SELF_TEST_REPORTS) {
@@ -91,4 +92,4 @@ int run_self_test()
     return 0;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

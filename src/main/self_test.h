@@ -17,7 +17,7 @@ extern const QStringList SELF_TEST_REPORTS;
 // What a step works on.
 struct SelfTestContext {
     App& app;
-    QDir folder;  // the working folder with the sample reports
+    QDir folder; // the working folder with the sample reports
 };
 
 // A step runs once before the reports; a report step runs for each report. Both raise an
@@ -37,4 +37,4 @@ std::vector<ReportStep> report_steps();
 // Raises OperationError "Selbsttest: <what>" unless `holds`.
 void require(bool holds, const QString& what);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -29,13 +29,14 @@ std::vector<SelfTestStep> window_steps()
 std::vector<ReportStep> report_steps()
 {
     return {
-        {QStringLiteral("laden und prüfen"),
-         [](SelfTestContext& context, const QString& file) {
-             require(context.app.load_file(context.folder.filePath(file)), file + QStringLiteral(" wurde nicht erkannt."));
-             require(context.app.check(false),
-                     file + QStringLiteral(" besteht die Plausibilitätsprüfung nicht: ") + context.app.status()->text());
-         }},
+        { QStringLiteral("laden und prüfen"),
+            [](SelfTestContext& context, const QString& file) {
+                require(context.app.load_file(context.folder.filePath(file)),
+                    file + QStringLiteral(" wurde nicht erkannt."));
+                require(context.app.check(false),
+                    file + QStringLiteral(" besteht die Plausibilitätsprüfung nicht: ") + context.app.status()->text());
+            } },
     };
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -15,4 +15,4 @@ int run_health_check(const QString& receipt_path);
 // Loads and checks the sample reports of the working folder; writes "self-test-result.json".
 int run_self_test();
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

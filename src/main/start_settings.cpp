@@ -30,9 +30,9 @@ std::optional<Json> read_start_settings(ui::Dialogs& dialogs, const QString& dat
         problem = e.message();
     }
     dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"),
-                  problem + QStringLiteral("\n\nDatei: ") + path
-                      + QStringLiteral("\nBitte die Datei korrigieren oder entfernen. Das Programm wird beendet."));
+        problem + QStringLiteral("\n\nDatei: ") + path
+            + QStringLiteral("\nBitte die Datei korrigieren oder entfernen. Das Programm wird beendet."));
     return std::nullopt;
 }
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

@@ -16,4 +16,4 @@ Json default_settings();
 // valid JSON object is reported in an error box and left untouched; the start then ends (nullopt).
 std::optional<Json> read_start_settings(ui::Dialogs& dialogs, const QString& data_folder);
 
-}  // namespace tarvo::app
+} // namespace tarvo::app

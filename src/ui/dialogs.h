@@ -13,7 +13,7 @@ namespace tarvo::ui {
 // One entry of a file dialog's filter list: "PDF-Spielbericht" with "*.pdf", "Logo" with "*.png *.jpg *.jpeg".
 struct FileFilter {
     QString name;
-    QString patterns;  // blank-separated glob patterns
+    QString patterns; // blank-separated glob patterns
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -36,8 +36,9 @@ public:
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
     // The chosen file's absolute path, or an empty text when the user cancelled.
-    virtual QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                              const QString& start_folder = {}) = 0;
+    virtual QString open_file(
+        QWidget* parent, const QString& title, const QList<FileFilter>& filters, const QString& start_folder = {})
+        = 0;
     // The chosen folder's absolute path, or an empty text when the user cancelled.
     virtual QString choose_folder(QWidget* parent, const QString& title, const QString& start_folder = {}) = 0;
     // The chosen colour, or nothing when the user cancelled.
@@ -53,7 +54,7 @@ public:
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
     Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) override;
     QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                      const QString& start_folder = {}) override;
+        const QString& start_folder = {}) override;
     QString choose_folder(QWidget* parent, const QString& title, const QString& start_folder = {}) override;
     std::optional<QColor> choose_colour(QWidget* parent, const QString& title, const QColor& initial) override;
 };
@@ -61,4 +62,4 @@ public:
 // The filter text of a Qt file dialog: "PDF-Spielbericht (*.pdf);;Logo (*.png *.jpg)".
 QString filter_text(const QList<FileFilter>& filters);
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

@@ -18,9 +18,8 @@ QString filter_text(const QList<FileFilter>& filters)
 
 namespace {
 
-QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button)
+QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(default_button);
@@ -35,7 +34,7 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
-}  // namespace
+} // namespace
 
 void QtDialogs::information(QWidget* parent, const QString& title, const QString& text)
 {
@@ -54,14 +53,14 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text)
 {
-    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QMessageBox::Yes) == QMessageBox::Yes;
+    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
 }
 
 Answer QtDialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text)
 {
     switch (show_box(parent, QMessageBox::Question, title, text,
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -71,8 +70,8 @@ Answer QtDialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const
     }
 }
 
-QString QtDialogs::open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                             const QString& start_folder)
+QString QtDialogs::open_file(
+    QWidget* parent, const QString& title, const QList<FileFilter>& filters, const QString& start_folder)
 {
     return QFileDialog::getOpenFileName(parent, title, start_folder, filter_text(filters));
 }
@@ -90,4 +89,4 @@ std::optional<QColor> QtDialogs::choose_colour(QWidget* parent, const QString& t
     return chosen;
 }
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

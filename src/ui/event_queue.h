@@ -10,29 +10,27 @@
 namespace tarvo::ui {
 
 // One report of a worker thread: a kind ("status", "done", "error", …) and its value.
-template <typename Value = QString>
-struct Event {
+template <typename Value = QString> struct Event {
     QString kind;
     Value value;
 };
 
 // The only channel from a worker thread back to its window: workers post, the GUI thread drains.
 // Share it through a std::shared_ptr so that a worker outliving its window still posts safely.
-template <typename Value = QString>
-class EventQueue {
+template <typename Value = QString> class EventQueue {
 public:
     void post(QString kind, Value value)
     {
         const std::lock_guard lock(m_mutex);
-        m_events.push_back(Event<Value>{std::move(kind), std::move(value)});
+        m_events.push_back(Event<Value> { std::move(kind), std::move(value) });
     }
 
     // Every event queued so far, oldest first, without waiting.
     std::vector<Event<Value>> take_all()
     {
         const std::lock_guard lock(m_mutex);
-        std::vector<Event<Value>> taken(std::make_move_iterator(m_events.begin()),
-                                        std::make_move_iterator(m_events.end()));
+        std::vector<Event<Value>> taken(
+            std::make_move_iterator(m_events.begin()), std::make_move_iterator(m_events.end()));
         m_events.clear();
         return taken;
     }
@@ -48,4 +46,4 @@ private:
     std::deque<Event<Value>> m_events;
 };
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

@@ -3,7 +3,8 @@
 namespace tarvo::ui {
 
 Poller::Poller(QObject* owner, int interval_ms, std::function<void()> step)
-    : QObject(owner), m_step(std::move(step))
+    : QObject(owner)
+    , m_step(std::move(step))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(interval_ms);
@@ -35,4 +36,4 @@ void Poller::run_once()
         m_timer.start();
 }
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

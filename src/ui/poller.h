@@ -32,7 +32,7 @@ private:
 // A poller that hands every queued event, in order, to `handle`; started at once.
 template <typename Value>
 Poller* poll_queue(QObject* owner, std::shared_ptr<EventQueue<Value>> queue, int interval_ms,
-                   std::function<void(const Event<Value>&)> handle)
+    std::function<void(const Event<Value>&)> handle)
 {
     auto* poller = new Poller(owner, interval_ms, [queue, handle = std::move(handle)] {
         for (const Event<Value>& event : queue->take_all())
@@ -42,4 +42,4 @@ Poller* poll_queue(QObject* owner, std::shared_ptr<EventQueue<Value>> queue, int
     return poller;
 }
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

@@ -9,4 +9,4 @@ void start_worker(std::function<void()> job)
     std::thread(std::move(job)).detach();
 }
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

@@ -9,4 +9,4 @@ namespace tarvo::ui {
 // EventQueue held by std::shared_ptr.
 void start_worker(std::function<void()> job);
 
-}  // namespace tarvo::ui
+} // namespace tarvo::ui

@@ -31,8 +31,7 @@ protected:
         m_app = std::make_unique<app::App>(m_dialogs, app::default_settings(), m_data.path());
     }
 
-    template <typename W>
-    W* find(const QString& name) const
+    template <typename W> W* find(const QString& name) const
     {
         W* widget = m_app->findChild<W*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -50,4 +49,4 @@ protected:
 // A record as the reader makes it: `rows` starter rows, every text filled.
 reports::MatchRecord sample_record(int rows);
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -16,7 +16,7 @@
 namespace tarvo::test {
 namespace {
 
-constexpr int WAIT_MS = 20000;  // generous: only a hung worker ever reaches it
+constexpr int WAIT_MS = 20000; // generous: only a hung worker ever reaches it
 
 // A handoff that reports like the real one and then waits for the test's go.
 struct GatedTransfer {
@@ -26,8 +26,8 @@ struct GatedTransfer {
 
     app::TransferFunction function() const
     {
-        return [go = go->get_future().share(), received = received, fail = fail](
-                   const reports::MatchRecord& record, const Json&, const std::function<void(const QString&)>& notify,
+        return [go = go->get_future().share(), received = received, fail = fail](const reports::MatchRecord& record,
+                   const Json&, const std::function<void(const QString&)>& notify,
                    const std::function<void(const QString&)>& on_image) {
             *received = record;
             notify(QStringLiteral("Webformular wird ausgefüllt …"));
@@ -68,11 +68,12 @@ TEST_F(SendTest, BusyUntilDoneAndImageEventsKeepIt)
     EXPECT_FALSE(send_button()->isEnabled());
     EXPECT_FALSE(load_button()->isEnabled());
     m_dialogs.answer_file(QStringLiteral("/nirgends.pdf"));
-    m_app->load();  // refused while busy: the scripted file answer stays unused
+    m_app->load(); // refused while busy: the scripted file answer stays unused
     EXPECT_FALSE(m_dialogs.all_answered());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return images.count() == 1; }, WAIT_MS));
-    EXPECT_EQ(images.at(0).at(0).toString(), QStringLiteral("https://example.org/sites/default/files/webform/ticker/bild.png"));
+    EXPECT_EQ(images.at(0).at(0).toString(),
+        QStringLiteral("https://example.org/sites/default/files/webform/ticker/bild.png"));
     EXPECT_TRUE(m_app->busy());
     EXPECT_EQ(m_app->status()->text(), QStringLiteral("Webformular wird ausgefüllt …"));
 
@@ -129,10 +130,11 @@ TEST_F(SendTest, AMatchInTheHistoryAsksBeforeASecondHandoff)
     const auto questions = m_dialogs.asked(QStringLiteral("yes_no"));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, QStringLiteral("Spiel bereits im Verlauf"));
-    EXPECT_EQ(questions[0].text, QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\n"
-                                                "Letzter Status: bestätigt\n"
-                                                "Bitte eine mögliche Doppelmeldung auf der Website prüfen. "
-                                                "Trotzdem fortfahren?"));
+    EXPECT_EQ(questions[0].text,
+        QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\n"
+                       "Letzter Status: bestätigt\n"
+                       "Bitte eine mögliche Doppelmeldung auf der Website prüfen. "
+                       "Trotzdem fortfahren?"));
     EXPECT_FALSE(m_app->busy());
 
     // another team name is another match
@@ -185,5 +187,5 @@ TEST_F(SendTest, TheWorkerGetsACopyOfTheSettings)
     EXPECT_EQ(seen["browser"], "Edge");
 }
 
-}  // namespace
-}  // namespace tarvo::test
+} // namespace
+} // namespace tarvo::test

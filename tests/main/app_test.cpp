@@ -27,7 +27,7 @@ TEST_F(AppTest, LayoutTextsAsTheUserSeesThem)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("heading"))->font().bold());
     EXPECT_EQ(find<QLabel>(QStringLiteral("heading"))->font().pointSize(), 20);
     // windows of later work are present but not yet connected
-    for (const char* name : {"settings_button", "social_button", "history_button", "qr_button"}) {
+    for (const char* name : { "settings_button", "social_button", "history_button", "qr_button" }) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(find<QPushButton>(QString::fromLatin1(name))->isEnabled());
     }
@@ -105,7 +105,7 @@ TEST_F(AppTest, DroppedFileLoadsLikeTheButton)
 {
     m_app->take_record(sample_record(4));
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(broken_pdf(m_data))});
+    mime.setUrls({ QUrl::fromLocalFile(broken_pdf(m_data)) });
     // a drop reaches the window that accepted the drag's entry
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_app.get(), &enter);
@@ -125,10 +125,12 @@ TEST_F(AppTest, DragOfAnythingButOnePdfIsRefused)
         QList<QUrl> urls;
         bool accepted;
     } cases[] = {
-        {"pdf", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.PDF"))}, true},
-        {"text", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}, false},
-        {"two", {QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf"))}, false},
-        {"web", {QUrl(QStringLiteral("https://example.org/a.pdf"))}, false},
+        { "pdf", { QUrl::fromLocalFile(QStringLiteral("/tmp/a.PDF")) }, true },
+        { "text", { QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")) }, false },
+        { "two",
+            { QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf")) },
+            false },
+        { "web", { QUrl(QStringLiteral("https://example.org/a.pdf")) }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,9 +197,9 @@ TEST_F(AppTest, SampleReportsLoadThroughTheButtonAndPassTheCheck)
         int rows;
         int minimum_height;
     } cases[] = {
-        {"Sportwinner_6erMannschaft.pdf", 6, 850},
-        {"frauen_4er.pdf", 4, 780},
-        {"Jugend U19.pdf", 4, 780},
+        { "Sportwinner_6erMannschaft.pdf", 6, 850 },
+        { "frauen_4er.pdf", 4, 780 },
+        { "Jugend U19.pdf", 4, 780 },
     };
     m_app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app.get()));
@@ -210,7 +212,7 @@ TEST_F(AppTest, SampleReportsLoadThroughTheButtonAndPassTheCheck)
         EXPECT_EQ(int(m_app->current()->rows.size()), c.rows);
         EXPECT_EQ(m_app->status()->text(), PASSED);
         EXPECT_EQ(m_app->minimumHeight(), c.minimum_height);
-        EXPECT_GE(m_app->height(), 850);  // raised by the first report, never lowered
+        EXPECT_GE(m_app->height(), 850); // raised by the first report, never lowered
         for (int row = 1; row <= c.rows; ++row)
             EXPECT_FALSE(field(QStringLiteral("row%1_home").arg(row))->text().isEmpty());
     }
@@ -242,8 +244,8 @@ TEST_F(AppTest, SubmissionSendsTheReportOnlyWhenAsked)
         bool send_report;
         QString report;
     } cases[] = {
-        {"off", false, QString()},
-        {"on", true, QStringLiteral("Großer Kampf in Süd.")},
+        { "off", false, QString() },
+        { "on", true, QStringLiteral("Großer Kampf in Süd.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,5 +273,5 @@ TEST_F(AppTest, NewLoadResetsReportAndSendFlag)
     EXPECT_EQ(m_app->findChildren<app::MatchForm*>().size(), 1);
 }
 
-}  // namespace
-}  // namespace tarvo::test
+} // namespace
+} // namespace tarvo::test

@@ -52,7 +52,7 @@ TEST(Poller, DrainsOnTheGuiThreadUntilStopped)
             queue->post(QStringLiteral("status"), i);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 20000));
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(seen, (std::vector<int> { 0, 1, 2 }));
     EXPECT_FALSE(off_thread);
     EXPECT_TRUE(poller->active());
     poller->stop();
@@ -61,5 +61,5 @@ TEST(Poller, DrainsOnTheGuiThreadUntilStopped)
     EXPECT_EQ(seen.size(), 3u);
 }
 
-}  // namespace
-}  // namespace tarvo::test
+} // namespace
+} // namespace tarvo::test

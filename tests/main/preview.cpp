@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         return 2;
     }
     tarvo::ui::QtDialogs dialogs;
-    QTemporaryDir data;  // no user data is read or written
+    QTemporaryDir data; // no user data is read or written
     tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
     window.move(0, 0);
     window.show();

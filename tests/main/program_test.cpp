@@ -27,7 +27,7 @@ ProgramRun run_program(const QStringList& args, const QString& folder)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TARVO_PROGRAM), args);
     EXPECT_TRUE(process.waitForFinished(120000)) << "program did not end";
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError() };
 }
 
 QString samples_folder()
@@ -46,14 +46,15 @@ bool samples_present()
 void copy_samples(const QString& folder)
 {
     for (const QString& name : app::SELF_TEST_REPORTS)
-        ASSERT_TRUE(QFile::copy(QDir(samples_folder()).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+        ASSERT_TRUE(QFile::copy(QDir(samples_folder()).filePath(name), QDir(folder).filePath(name)))
+            << name.toStdString();
 }
 
 TEST(HealthCheck, WritesTheVersionReceipt)
 {
     QTemporaryDir dir;
     const QString receipt = dir.filePath(QStringLiteral("health.json"));
-    const ProgramRun run = run_program({QStringLiteral("--update-health-check"), receipt}, dir.path());
+    const ProgramRun run = run_program({ QStringLiteral("--update-health-check"), receipt }, dir.path());
     EXPECT_EQ(run.exit_code, 0) << run.errors.toStdString();
     EXPECT_EQ(read_file(receipt), QByteArrayLiteral("{\"version\": \"0.87\"}"));
     EXPECT_FALSE(QFile::exists(receipt + QStringLiteral(".tmp")));
@@ -65,8 +66,8 @@ TEST(HealthCheck, FailsWithoutWritingAnything)
         const char* name;
         QStringList args;
     } cases[] = {
-        {"no path", {QStringLiteral("--update-health-check")}},
-        {"folder missing", {QStringLiteral("--update-health-check"), QStringLiteral("fehlt/health.json")}},
+        { "no path", { QStringLiteral("--update-health-check") } },
+        { "folder missing", { QStringLiteral("--update-health-check"), QStringLiteral("fehlt/health.json") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,18 +84,18 @@ TEST(SelfTest, PassesOnTheFiveSampleReports)
         GTEST_SKIP() << "sample reports not yet in tests/data/reports";
     QTemporaryDir dir;
     copy_samples(dir.path());
-    const ProgramRun run = run_program({QStringLiteral("--self-test")}, dir.path());
+    const ProgramRun run = run_program({ QStringLiteral("--self-test") }, dir.path());
     EXPECT_EQ(run.exit_code, 0) << run.errors.toStdString();
     EXPECT_EQ(QString::fromUtf8(read_file(dir.filePath(QStringLiteral("self-test-result.json")))),
-              QStringLiteral("{\n"
-                             "  \"passed\": [\n"
-                             "    \"frauen_4er.pdf\",\n"
-                             "    \"Jugend U19.pdf\",\n"
-                             "    \"Sportwinner-Spielbericht.pdf\",\n"
-                             "    \"Sportwinner_6erMannschaft.pdf\",\n"
-                             "    \"u14_beispiel.pdf\"\n"
-                             "  ]\n"
-                             "}"));
+        QStringLiteral("{\n"
+                       "  \"passed\": [\n"
+                       "    \"frauen_4er.pdf\",\n"
+                       "    \"Jugend U19.pdf\",\n"
+                       "    \"Sportwinner-Spielbericht.pdf\",\n"
+                       "    \"Sportwinner_6erMannschaft.pdf\",\n"
+                       "    \"u14_beispiel.pdf\"\n"
+                       "  ]\n"
+                       "}"));
 }
 
 TEST(SelfTest, TheFirstFailureEndsWithoutAResult)
@@ -105,25 +106,26 @@ TEST(SelfTest, TheFirstFailureEndsWithoutAResult)
         const char* name;
         std::function<void(const QString& folder)> spoil;
     } cases[] = {
-        {"missing report", [](const QString& f) { QFile::remove(QDir(f).filePath(QStringLiteral("u14_beispiel.pdf"))); }},
-        {"no report",
-         [](const QString& f) {
-             const QString path = QDir(f).filePath(QStringLiteral("Jugend U19.pdf"));
-             QFile::remove(path);
-             write_file(path, QByteArrayLiteral("%PDF-1.4\n"));
-         }},
+        { "missing report",
+            [](const QString& f) { QFile::remove(QDir(f).filePath(QStringLiteral("u14_beispiel.pdf"))); } },
+        { "no report",
+            [](const QString& f) {
+                const QString path = QDir(f).filePath(QStringLiteral("Jugend U19.pdf"));
+                QFile::remove(path);
+                write_file(path, QByteArrayLiteral("%PDF-1.4\n"));
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         copy_samples(dir.path());
         c.spoil(dir.path());
-        const ProgramRun run = run_program({QStringLiteral("--self-test")}, dir.path());
+        const ProgramRun run = run_program({ QStringLiteral("--self-test") }, dir.path());
         EXPECT_NE(run.exit_code, 0);
         EXPECT_FALSE(run.errors.isEmpty());
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("self-test-result.json"))));
     }
 }
 
-}  // namespace
-}  // namespace tarvo::test
+} // namespace
+} // namespace tarvo::test

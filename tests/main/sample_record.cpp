@@ -5,7 +5,8 @@ namespace tarvo::test {
 reports::MatchRecord sample_record(int rows)
 {
     reports::MatchRecord r;
-    const reports::FormEntry& form = rows == 6 ? *reports::find_form(QStringLiteral("Männer – 6er")) : reports::FORMS.at(1);
+    const reports::FormEntry& form
+        = rows == 6 ? *reports::find_form(QStringLiteral("Männer – 6er")) : reports::FORMS.at(1);
     r.source = QStringLiteral("Spielbericht.pdf");
     r.category = QStringLiteral("Männer");
     r.form = form.name;
@@ -27,8 +28,8 @@ reports::MatchRecord sample_record(int rows)
         row.home_parts = row.home_total;
         row.away_parts = row.away_total;
         for (int s = 0; s < 4; ++s) {
-            row.home_sets.push_back({90, 45, 1, 135, s == 3 ? 0.0 : 1.0, 0});
-            row.away_sets.push_back({85, 45, 2, 130, s == 3 ? 1.0 : 0.0, 0});
+            row.home_sets.push_back({ 90, 45, 1, 135, s == 3 ? 0.0 : 1.0, 0 });
+            row.away_sets.push_back({ 85, 45, 2, 130, s == 3 ? 1.0 : 0.0, 0 });
         }
         home_pins += row.home_total;
         away_pins += row.away_total;
@@ -39,4 +40,4 @@ reports::MatchRecord sample_record(int rows)
     return r;
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

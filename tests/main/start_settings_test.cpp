@@ -40,9 +40,9 @@ TEST(StartSettings, AnUnreadableFileIsReportedAndLeftAlone)
         const char* name;
         QByteArray text;
     } cases[] = {
-        {"syntax", QByteArrayLiteral("{\"browser\": \"Edge\",")},
-        {"empty", QByteArray()},
-        {"list", QByteArrayLiteral("[1, 2]")},
+        { "syntax", QByteArrayLiteral("{\"browser\": \"Edge\",") },
+        { "empty", QByteArray() },
+        { "list", QByteArrayLiteral("[1, 2]") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +56,7 @@ TEST(StartSettings, AnUnreadableFileIsReportedAndLeftAlone)
         EXPECT_TRUE(dialogs.asked()[0].text.contains(QDir::toNativeSeparators(path)));
         EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("nicht verändert")));
         EXPECT_EQ(read_file(path), c.text);
-        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.json")});
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList { QStringLiteral("settings.json") });
     }
 }
 
@@ -68,22 +68,23 @@ TEST(CommandLine, ModesAreFoundAnywhereHealthCheckFirst)
         Mode mode;
         QString path;
     } cases[] = {
-        {{}, Mode::normal, {}},
-        {{QStringLiteral("datei.pdf")}, Mode::normal, {}},
-        {{QStringLiteral("--self-test")}, Mode::self_test, {}},
-        {{QStringLiteral("-x"), QStringLiteral("--update-health-check"), QStringLiteral("/tmp/h.json")}, Mode::health_check,
-         QStringLiteral("/tmp/h.json")},
-        {{QStringLiteral("--self-test"), QStringLiteral("--update-health-check"), QStringLiteral("h.json")},
-         Mode::health_check, QStringLiteral("h.json")},
-        {{QStringLiteral("--update-health-check")}, Mode::health_check, {}},
+        { {}, Mode::normal, {} },
+        { { QStringLiteral("datei.pdf") }, Mode::normal, {} },
+        { { QStringLiteral("--self-test") }, Mode::self_test, {} },
+        { { QStringLiteral("-x"), QStringLiteral("--update-health-check"), QStringLiteral("/tmp/h.json") },
+            Mode::health_check, QStringLiteral("/tmp/h.json") },
+        { { QStringLiteral("--self-test"), QStringLiteral("--update-health-check"), QStringLiteral("h.json") },
+            Mode::health_check, QStringLiteral("h.json") },
+        { { QStringLiteral("--update-health-check") }, Mode::health_check, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const app::Command command = app::read_command_line(QStringList{QStringLiteral("TARVO-Spielbericht")} + c.args);
+        const app::Command command
+            = app::read_command_line(QStringList { QStringLiteral("TARVO-Spielbericht") } + c.args);
         EXPECT_EQ(command.mode, c.mode);
         EXPECT_EQ(command.receipt_path, c.path);
     }
 }
 
-}  // namespace
-}  // namespace tarvo::test
+} // namespace
+} // namespace tarvo::test

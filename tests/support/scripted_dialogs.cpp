@@ -7,8 +7,7 @@ namespace tarvo::test {
 namespace {
 
 // The next queued answer, or the fallback with a test failure naming the unexpected box.
-template <typename T>
-T next(std::deque<T>& queue, const T& fallback, const QString& kind, const QString& title)
+template <typename T> T next(std::deque<T>& queue, const T& fallback, const QString& kind, const QString& title)
 {
     if (queue.empty()) {
         ADD_FAILURE() << "no scripted answer for " << kind.toStdString() << " \"" << title.toStdString() << "\"";
@@ -19,7 +18,7 @@ T next(std::deque<T>& queue, const T& fallback, const QString& kind, const QStri
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<ScriptedDialogs::Asked> ScriptedDialogs::asked(const QString& kind) const
 {
@@ -37,53 +36,52 @@ bool ScriptedDialogs::all_answered() const
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text)
 {
-    m_asked.push_back({QStringLiteral("information"), title, text});
+    m_asked.push_back({ QStringLiteral("information"), title, text });
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text)
 {
-    m_asked.push_back({QStringLiteral("warning"), title, text});
+    m_asked.push_back({ QStringLiteral("warning"), title, text });
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text)
 {
-    m_asked.push_back({QStringLiteral("error"), title, text});
+    m_asked.push_back({ QStringLiteral("error"), title, text });
 }
 
 bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text)
 {
     const QString kind = QStringLiteral("yes_no");
-    m_asked.push_back({kind, title, text});
+    m_asked.push_back({ kind, title, text });
     return next(m_yes_no, false, kind, title);
 }
 
 ui::Answer ScriptedDialogs::ask_yes_no_cancel(QWidget*, const QString& title, const QString& text)
 {
     const QString kind = QStringLiteral("yes_no_cancel");
-    m_asked.push_back({kind, title, text});
+    m_asked.push_back({ kind, title, text });
     return next(m_yes_no_cancel, ui::Answer::Cancel, kind, title);
 }
 
-QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<ui::FileFilter>& filters,
-                                   const QString&)
+QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<ui::FileFilter>& filters, const QString&)
 {
     const QString kind = QStringLiteral("open_file");
-    m_asked.push_back({kind, title, ui::filter_text(filters)});
+    m_asked.push_back({ kind, title, ui::filter_text(filters) });
     return next(m_files, QString(), kind, title);
 }
 
 QString ScriptedDialogs::choose_folder(QWidget*, const QString& title, const QString&)
 {
     const QString kind = QStringLiteral("folder");
-    m_asked.push_back({kind, title, QString()});
+    m_asked.push_back({ kind, title, QString() });
     return next(m_folders, QString(), kind, title);
 }
 
 std::optional<QColor> ScriptedDialogs::choose_colour(QWidget*, const QString& title, const QColor&)
 {
     const QString kind = QStringLiteral("colour");
-    m_asked.push_back({kind, title, QString()});
+    m_asked.push_back({ kind, title, QString() });
     return next(m_colours, std::optional<QColor>(), kind, title);
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -17,14 +17,14 @@ namespace tarvo::test {
 class ScriptedDialogs final : public ui::Dialogs {
 public:
     struct Asked {
-        QString kind;  // "information", "warning", "error", "yes_no", "yes_no_cancel", "open_file", "folder", "colour"
+        QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "open_file", "folder", "colour"
         QString title;
-        QString text;  // for file dialogs the filter text
+        QString text; // for file dialogs the filter text
     };
 
     void answer_yes_no(bool yes) { m_yes_no.push_back(yes); }
     void answer_yes_no_cancel(ui::Answer answer) { m_yes_no_cancel.push_back(answer); }
-    void answer_file(const QString& path) { m_files.push_back(path); }  // empty: cancelled
+    void answer_file(const QString& path) { m_files.push_back(path); } // empty: cancelled
     void answer_folder(const QString& path) { m_folders.push_back(path); }
     void answer_colour(std::optional<QColor> colour) { m_colours.push_back(colour); }
 
@@ -41,7 +41,7 @@ public:
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
     ui::Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) override;
     QString open_file(QWidget* parent, const QString& title, const QList<ui::FileFilter>& filters,
-                      const QString& start_folder = {}) override;
+        const QString& start_folder = {}) override;
     QString choose_folder(QWidget* parent, const QString& title, const QString& start_folder = {}) override;
     std::optional<QColor> choose_colour(QWidget* parent, const QString& title, const QColor& initial) override;
 
@@ -54,4 +54,4 @@ private:
     std::deque<std::optional<QColor>> m_colours;
 };
 
-}  // namespace tarvo::test
+} // namespace tarvo::test
