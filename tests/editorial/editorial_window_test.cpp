@@ -174,8 +174,7 @@ TEST_F(EditorialWindowTest, GeneratingTwiceGivesTheSameText)
     EXPECT_EQ(w.preview_text(), first);
     EXPECT_TRUE(first.contains(QStringLiteral("B. Drei erzielte mit 520 Holz eine ausdrücklich bestätigte persönliche "
                                               "Bestleistung.")));
-    EXPECT_TRUE(
-        first.contains(QStringLiteral("In der Startformation")) || first.contains(QStringLiteral("Startformation")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Schlussformation")));
     const QString expected
         = generate(six(), QStringLiteral("Riesig"), { .lanes = 6, .personal_bests = { { 3, Side::away } } });
     EXPECT_EQ(first, expected);
