@@ -54,10 +54,11 @@ void BM_Extract(benchmark::State& state)
     manifest["sha256"] = jstr(update::sha256(zip));
     int n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(update::extract_package(zip, dir.filePath(QStringLiteral("out%1").arg(n++)), manifest));
+        benchmark::DoNotOptimize(
+            update::extract_package(zip, dir.filePath(QStringLiteral("out%1").arg(n++)), manifest));
 }
 BENCHMARK(BM_Extract)->Arg(500)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

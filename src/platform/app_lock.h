@@ -23,4 +23,4 @@ private:
     std::intptr_t m_handle;
 };
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

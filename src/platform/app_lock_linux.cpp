@@ -17,15 +17,15 @@ namespace {
 
 [[noreturn]] void cannot_create(int err)
 {
-    throw PlatformError(QStringLiteral("Anwendungssperre konnte nicht angelegt werden."),
-                        QString::fromLocal8Bit(std::strerror(err)));
+    throw PlatformError(
+        QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), QString::fromLocal8Bit(std::strerror(err)));
 }
 
 // The user's runtime folder, or a private folder in /tmp that only this user may use.
 QByteArray lock_folder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat info {};
+    struct stat info { };
     if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode))
         return runtime;
     const QByteArray folder = "/tmp/tarvo-" + QByteArray::number(::getuid());
@@ -39,9 +39,10 @@ QByteArray lock_folder()
     return folder;
 }
 
-}  // namespace
+} // namespace
 
-InstanceLock::InstanceLock(const QString& id) : m_handle(-1)
+InstanceLock::InstanceLock(const QString& id)
+    : m_handle(-1)
 {
     const QByteArray path = lock_folder() + "/TARVO-Spielbericht-" + id.toUtf8() + ".lock";
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -52,14 +53,17 @@ InstanceLock::InstanceLock(const QString& id) : m_handle(-1)
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK)
-            throw OperationError(QStringLiteral(
-                "TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte zuerst die andere Instanz schließen."));
+            throw OperationError(QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte "
+                                                "zuerst die andere Instanz schließen."));
         cannot_create(err);
     }
     m_handle = fd;
 }
 
-InstanceLock::~InstanceLock() { close(); }
+InstanceLock::~InstanceLock()
+{
+    close();
+}
 
 void InstanceLock::close()
 {
@@ -70,4 +74,4 @@ void InstanceLock::close()
     m_handle = -1;
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

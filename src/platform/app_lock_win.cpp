@@ -8,7 +8,8 @@
 
 namespace tarvo::platform {
 
-InstanceLock::InstanceLock(const QString& id) : m_handle(0)
+InstanceLock::InstanceLock(const QString& id)
+    : m_handle(0)
 {
     const std::wstring name = (QStringLiteral("Local\\TARVO-Spielbericht-") + id).toStdWString();
     const HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
@@ -18,13 +19,16 @@ InstanceLock::InstanceLock(const QString& id) : m_handle(0)
     const DWORD result = WaitForSingleObject(handle, 0);
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
         CloseHandle(handle);
-        throw OperationError(QStringLiteral(
-            "TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte zuerst die andere Instanz schließen."));
+        throw OperationError(QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte "
+                                            "zuerst die andere Instanz schließen."));
     }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
 }
 
-InstanceLock::~InstanceLock() { close(); }
+InstanceLock::~InstanceLock()
+{
+    close();
+}
 
 void InstanceLock::close()
 {
@@ -36,4 +40,4 @@ void InstanceLock::close()
     m_handle = 0;
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

@@ -23,4 +23,4 @@ bool is_link_or_junction(const QString& path);
 // Writes Qt's buffer and the system's cache of an open file to the disk; PlatformError on failure.
 void flush_to_disk(QFile& file);
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

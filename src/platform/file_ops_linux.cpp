@@ -15,8 +15,11 @@
 namespace tarvo::platform {
 
 namespace {
-QString system_text(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-}  // namespace
+QString system_text(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+} // namespace
 
 void rename_replacing(const QString& from, const QString& to)
 {
@@ -28,7 +31,8 @@ void rename_replacing(const QString& from, const QString& to)
         throw PlatformError(message, system_text(err));
     }
     // makes the rename itself durable; a failure here does not undo the finished rename
-    const int fd = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -37,7 +41,7 @@ void rename_replacing(const QString& from, const QString& to)
 
 bool is_link_or_junction(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISLNK(info.st_mode);
@@ -46,8 +50,9 @@ bool is_link_or_junction(const QString& path)
 void flush_to_disk(QFile& file)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0)
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(file.fileName())),
-                            file.error() != QFileDevice::NoError ? file.errorString() : system_text(errno));
+        throw PlatformError(
+            QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(file.fileName())),
+            file.error() != QFileDevice::NoError ? file.errorString() : system_text(errno));
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

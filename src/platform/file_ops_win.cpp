@@ -16,16 +16,20 @@ namespace {
 QString system_text(DWORD err)
 {
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n
+        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, err, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QStringLiteral("Fehler %1").arg(err);
     LocalFree(buffer);
     return text;
 }
 
-std::wstring native(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
+std::wstring native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
 
-}  // namespace
+} // namespace
 
 void rename_replacing(const QString& from, const QString& to)
 {
@@ -47,7 +51,7 @@ bool is_link_or_junction(const QString& path)
     WIN32_FIND_DATAW data {};
     const HANDLE find = FindFirstFileW(name.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return true;  // a reparse point we cannot inspect is treated as a link
+        return true; // a reparse point we cannot inspect is treated as a link
     FindClose(find);
     return data.dwReserved0 == IO_REPARSE_TAG_SYMLINK || data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
@@ -65,10 +69,10 @@ void flush_to_disk(QFile& file)
     // Qt keeps a native handle without a C descriptor; the system's cache belongs to the file, so
     // a second handle on it flushes the same data
     const HANDLE second = CreateFileW(native(file.fileName()).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (second == INVALID_HANDLE_VALUE)
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), system_text(GetLastError()));
+        throw PlatformError(
+            QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), system_text(GetLastError()));
     const BOOL flushed = FlushFileBuffers(second);
     const DWORD err = GetLastError();
     CloseHandle(second);
@@ -76,4 +80,4 @@ void flush_to_disk(QFile& file)
         throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(name), system_text(err));
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

@@ -8,4 +8,4 @@ namespace tarvo::platform {
 // it still runs after `seconds`, PlatformError when it cannot be watched.
 void wait_for_process(std::int64_t pid, int seconds = 90);
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

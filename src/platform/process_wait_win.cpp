@@ -21,4 +21,4 @@ void wait_for_process(std::int64_t pid, int seconds)
         throw OperationError(QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

@@ -8,14 +8,18 @@
 namespace tarvo::update {
 
 namespace {
-[[noreturn]] void refuse() { throw InputError(QStringLiteral("Updateadresse außerhalb des erlaubten HTTPS-Verzeichnisses.")); }
-}  // namespace
+[[noreturn]] void refuse()
+{
+    throw InputError(QStringLiteral("Updateadresse außerhalb des erlaubten HTTPS-Verzeichnisses."));
+}
+} // namespace
 
 QString allowed_url(const QString& url)
 {
     // matched on the raw text, so no parser's normalisation can widen what passes
-    static const QRegularExpression pattern(QStringLiteral("^https://") + QRegularExpression::escape(QString::fromUtf8(SITE_HOST))
-                                            + QStringLiteral("/sites/default/files/tool/([A-Za-z0-9_.\\-]+)\\z"));
+    static const QRegularExpression pattern(QStringLiteral("^https://")
+        + QRegularExpression::escape(QString::fromUtf8(SITE_HOST))
+        + QStringLiteral("/sites/default/files/tool/([A-Za-z0-9_.\\-]+)\\z"));
     const auto match = pattern.match(url);
     if (!match.hasMatch())
         refuse();
@@ -33,4 +37,4 @@ QString allowed_url(const Json& url)
     return allowed_url(qstr(url));
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

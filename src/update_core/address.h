@@ -10,4 +10,4 @@ namespace tarvo::update {
 QString allowed_url(const QString& url);
 QString allowed_url(const Json& url);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -12,4 +12,4 @@ QString lock_id(const QString& data_folder)
     return QString::fromLatin1(digest.toHex().left(24));
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

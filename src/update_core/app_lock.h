@@ -14,7 +14,10 @@ QString lock_id(const QString& data_folder);
 // The single-instance lock per user and data folder, shared by the program and the helper.
 class AppLock {
 public:
-    explicit AppLock(const QString& data_folder = user_data()) : m_lock(lock_id(data_folder)) {}
+    explicit AppLock(const QString& data_folder = user_data())
+        : m_lock(lock_id(data_folder))
+    {
+    }
     void close() { m_lock.close(); }
 
 private:
@@ -23,4 +26,4 @@ private:
 
 using platform::wait_for_process;
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

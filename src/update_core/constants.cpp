@@ -7,7 +7,10 @@
 
 namespace tarvo::update {
 
-QString user_data() { return DATA(); }
+QString user_data()
+{
+    return DATA();
+}
 
 VersionTuple version_tuple(const QString& version)
 {
@@ -15,8 +18,8 @@ VersionTuple version_tuple(const QString& version)
     const auto match = pattern.match(version);
     if (!match.hasMatch())
         throw InputError(QStringLiteral("Ungültige Versionsnummer."));
-    return {match.captured(1).toInt(), match.captured(2).toInt(),
-            match.captured(3).isEmpty() ? 0 : match.captured(3).toInt()};
+    return { match.captured(1).toInt(), match.captured(2).toInt(),
+        match.captured(3).isEmpty() ? 0 : match.captured(3).toInt() };
 }
 
 VersionTuple version_tuple(const Json& version)
@@ -26,4 +29,4 @@ VersionTuple version_tuple(const Json& version)
     return version_tuple(qstr(version));
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

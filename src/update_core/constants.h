@@ -26,11 +26,11 @@ inline constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
 #endif
 inline const QString INVENTORY = QStringLiteral("update-files.json");
 
-inline constexpr std::int64_t MAX_DOWNLOAD = 262144000;   // 250 MiB
-inline constexpr std::int64_t MAX_EXPANDED = 838860800;   // 800 MiB
+inline constexpr std::int64_t MAX_DOWNLOAD = 262144000; // 250 MiB
+inline constexpr std::int64_t MAX_EXPANDED = 838860800; // 800 MiB
 inline constexpr std::int64_t MANIFEST_LIMIT = 32000;
 inline constexpr std::int64_t SIGNATURE_LIMIT = 1000;
-inline constexpr qsizetype NOTES_LIMIT = 12000;           // characters (code points)
+inline constexpr qsizetype NOTES_LIMIT = 12000; // characters (code points)
 inline constexpr std::int64_t MAX_ENTRIES = 12000;
 
 using VersionTuple = std::array<int, 3>;
@@ -42,4 +42,4 @@ QString user_data();
 VersionTuple version_tuple(const QString& version);
 VersionTuple version_tuple(const Json& version);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

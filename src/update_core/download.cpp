@@ -30,7 +30,9 @@ struct MdCtxFree {
 class PackageWriter {
 public:
     PackageWriter(QFile& file, qint64 size, const PercentProgress& progress)
-        : m_file(file), m_size(size), m_progress(progress)
+        : m_file(file)
+        , m_size(size)
+        , m_progress(progress)
     {
         m_block.reserve(DOWNLOAD_BLOCK);
     }
@@ -74,7 +76,7 @@ private:
     qint64 m_written = 0;
 };
 
-}  // namespace
+} // namespace
 
 QString sha256(const QString& path)
 {
@@ -99,8 +101,8 @@ QString sha256(const QString& path)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
-void download_release(const Json& manifest, const QString& destination, const PercentProgress& progress,
-                      const HttpOptions& options)
+void download_release(
+    const Json& manifest, const QString& destination, const PercentProgress& progress, const HttpOptions& options)
 {
     const qint64 size = manifest.at("size").get<qint64>();
     QFile file(destination);
@@ -109,8 +111,9 @@ void download_release(const Json& manifest, const QString& destination, const Pe
         file_failure(file, QStringLiteral("„%1“ konnte nicht angelegt werden."));
     try {
         PackageWriter writer(file, size, progress);
-        open_url(qstr(manifest.at("url")), [&](const char* data, std::size_t length) { return writer.take(data, length); },
-                 options);
+        open_url(
+            qstr(manifest.at("url")), [&](const char* data, std::size_t length) { return writer.take(data, length); },
+            options);
         writer.finish();
         file.close();
         if (writer.received() != size || sha256(destination) != qstr(manifest.at("sha256")))
@@ -123,4 +126,4 @@ void download_release(const Json& manifest, const QString& destination, const Pe
     }
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

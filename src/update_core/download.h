@@ -17,6 +17,6 @@ using PercentProgress = std::function<void(int percent)>;
 // Streams the manifest's package into a new file at destination and checks its size and digest.
 // On any failure the file this call created is removed and the error passed on.
 void download_release(const Json& manifest, const QString& destination, const PercentProgress& progress = {},
-                      const HttpOptions& options = {});
+    const HttpOptions& options = {});
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -33,8 +33,8 @@ struct ZipFileClose {
 
 struct Entry {
     zip_uint64_t index;
-    QString path;     // relative to the installation
-    zip_uint64_t size;  // declared uncompressed size
+    QString path; // relative to the installation
+    zip_uint64_t size; // declared uncompressed size
 };
 
 bool is_symlink(zip_t* archive, zip_uint64_t index)
@@ -43,7 +43,7 @@ bool is_symlink(zip_t* archive, zip_uint64_t index)
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
-    return ((attributes >> 16) & 0170000) == 0120000;  // S_IFLNK in the Unix mode bits
+    return ((attributes >> 16) & 0170000) == 0120000; // S_IFLNK in the Unix mode bits
 }
 
 std::unique_ptr<zip_t, ZipClose> open_archive(const QString& package)
@@ -93,7 +93,7 @@ std::vector<Entry> checked_entries(zip_t* archive)
         total += stat.size;
         if (stat.size > zip_uint64_t(MAX_EXPANDED) || total > zip_uint64_t(MAX_EXPANDED))
             throw InputError(QStringLiteral("Entpacktes Update ist zu groß."));
-        entries.push_back({index, path, stat.size});
+        entries.push_back({ index, path, stat.size });
     }
     return entries;
 }
@@ -107,7 +107,7 @@ void write_entry(zip_t* archive, const Entry& entry, const QString& destination)
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw PlatformError(QStringLiteral("„%1“ konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(target)),
-                            out.errorString());
+            out.errorString());
     const QString damaged = QStringLiteral("Beschädigte Programmdatei: ") + entry.path;
     std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(archive, entry.index, 0));
     if (!in)
@@ -125,15 +125,16 @@ void write_entry(zip_t* archive, const Entry& entry, const QString& destination)
         if (written > entry.size)
             throw InputError(damaged);
         if (out.write(block.constData(), n) != n)
-            throw PlatformError(QStringLiteral("„%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(target)),
-                                out.errorString());
+            throw PlatformError(
+                QStringLiteral("„%1“ konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(target)),
+                out.errorString());
     }
     if (written != entry.size)
         throw InputError(damaged);
     out.close();
 }
 
-}  // namespace
+} // namespace
 
 Json extract_package(const QString& package, const QString& destination, const Json& manifest)
 {
@@ -156,7 +157,7 @@ Json extract_package(const QString& package, const QString& destination, const J
     QSet<QString> in_package;
     for (const Entry& entry : entries)
         in_package.insert(case_folded(entry.path));
-    QSet<QString> in_inventory {case_folded(INVENTORY)};
+    QSet<QString> in_inventory { case_folded(INVENTORY) };
     for (const auto& item : listed["files"].items())
         in_inventory.insert(case_folded(QString::fromStdString(item.key())));
     if (in_package != in_inventory)
@@ -169,4 +170,4 @@ Json extract_package(const QString& package, const QString& destination, const J
     return listed;
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

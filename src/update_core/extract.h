@@ -10,4 +10,4 @@ namespace tarvo::update {
 // inventory; returns that inventory. A failure leaves the partly filled folder behind.
 Json extract_package(const QString& package, const QString& destination, const Json& manifest);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -26,7 +26,7 @@ QString random_hex(int digits)
     return text.left(digits);
 }
 
-}  // namespace
+} // namespace
 
 void reject_links(const QString& path)
 {
@@ -35,7 +35,7 @@ void reject_links(const QString& path)
     for (;;) {
         if (platform::is_link_or_junction(current))
             throw InputError(QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ")
-                             + QDir::toNativeSeparators(current));
+                + QDir::toNativeSeparators(current));
         const QString parent = QFileInfo(current).path();
         if (parent == current || parent.isEmpty() || parent == QStringLiteral("."))
             return;
@@ -116,4 +116,4 @@ QString create_temporary_file(const QString& folder, const QString& prefix)
     }
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -25,4 +25,4 @@ void copy_with_times(const QString& source, const QString& destination, CopyInto
 // Creates an empty file with a fresh name beginning with prefix in folder; returns its path.
 QString create_temporary_file(const QString& folder, const QString& prefix);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

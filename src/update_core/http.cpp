@@ -11,7 +11,8 @@
 namespace tarvo::update {
 
 HttpError::HttpError(int status)
-    : OperationError(QStringLiteral("Der Updateserver antwortet mit HTTP %1.").arg(status)), m_status(status)
+    : OperationError(QStringLiteral("Der Updateserver antwortet mit HTTP %1.").arg(status))
+    , m_status(status)
 {
 }
 
@@ -138,7 +139,7 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
     return {};
 }
 
-}  // namespace
+} // namespace
 
 void open_url(const QString& url, const BodySink& sink, const HttpOptions& options)
 {
@@ -150,7 +151,7 @@ void open_url(const QString& url, const BodySink& sink, const HttpOptions& optio
             return;
         if (hop >= options.max_redirects)
             throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."),
-                                QStringLiteral("zu viele Weiterleitungen"));
+                QStringLiteral("zu viele Weiterleitungen"));
         next = allowed_url(target);
     }
 }
@@ -176,4 +177,4 @@ QByteArray small_download(const QString& url, std::size_t limit, const HttpOptio
     return body;
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -23,8 +23,8 @@ private:
 // Where and how requests go. Verification is always on: a test may name an extra trust store
 // and steer the connection to a loopback server, never loosen the checks.
 struct HttpOptions {
-    QString ca_bundle;      // PEM file of trusted certificates used instead of the system store
-    QString connect_to;     // "HOST:PORT:ADDRESS:PORT" in curl's form; empty for the real network
+    QString ca_bundle; // PEM file of trusted certificates used instead of the system store
+    QString connect_to; // "HOST:PORT:ADDRESS:PORT" in curl's form; empty for the real network
     long connect_timeout_s = 30;
     long read_timeout_s = 30;
     int max_redirects = 10;
@@ -40,4 +40,4 @@ void open_url(const QString& url, const BodySink& sink, const HttpOptions& optio
 // At most limit bytes of the body; InputError "Updateinformationen sind zu groß." beyond that.
 QByteArray small_download(const QString& url, std::size_t limit, const HttpOptions& options = {});
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -27,7 +27,10 @@ const QString JOURNAL = QStringLiteral("update-status.json");
 // Removes a temporary file that is still there when the step ends, whether it succeeded or not.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const QString& folder) : m_path(create_temporary_file(folder, TEMP_PREFIX)) {}
+    explicit TemporaryFile(const QString& folder)
+        : m_path(create_temporary_file(folder, TEMP_PREFIX))
+    {
+    }
     ~TemporaryFile() { QFile::remove(m_path); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -64,20 +67,28 @@ QStringList install_list(const Json& fresh)
     return list;
 }
 
-QString message_of(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString message_of(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 class Installer {
 public:
     Installer(const QString& staged, const QString& target, const QString& backup, const QString& data_folder,
-              const StartTest& start_test, const TextProgress& progress, const InstallHooks& hooks)
-        : m_staged(staged), m_backup(backup), m_data(data_folder), m_start_test(start_test), m_progress(progress),
-          m_hooks(hooks)
+        const StartTest& start_test, const TextProgress& progress, const InstallHooks& hooks)
+        : m_staged(staged)
+        , m_backup(backup)
+        , m_data(data_folder)
+        , m_start_test(start_test)
+        , m_progress(progress)
+        , m_hooks(hooks)
     {
         reject_links(target);
         reject_links(data_folder);
         const QFileInfo info(target);
         if (!info.isDir())
-            throw PlatformError(QStringLiteral("Der Programmordner „%1“ existiert nicht.").arg(QDir::toNativeSeparators(target)));
+            throw PlatformError(
+                QStringLiteral("Der Programmordner „%1“ existiert nicht.").arg(QDir::toNativeSeparators(target)));
         m_target = info.canonicalFilePath();
     }
 
@@ -98,7 +109,10 @@ public:
 
 private:
     QString destination(const QString& path) const { return QDir(m_target).filePath(managed_path(path)); }
-    QString saved_copy(const QString& path) const { return QDir(m_backup).filePath(QStringLiteral("Programmdateien/") + path); }
+    QString saved_copy(const QString& path) const
+    {
+        return QDir(m_backup).filePath(QStringLiteral("Programmdateien/") + path);
+    }
 
     void step(const QString& name) const
     {
@@ -146,7 +160,7 @@ private:
             const std::string key = path.toStdString();
             if (path != INVENTORY && (!old_files.contains(key) || sha256(dest) != qstr(old_files[key])))
                 throw InputError(QStringLiteral("Eine eigene oder veränderte Datei würde überschrieben: ") + path
-                                 + QStringLiteral(". Bitte zunächst sichern und manuell aktualisieren."));
+                    + QStringLiteral(". Bitte zunächst sichern und manuell aktualisieren."));
         }
     }
 
@@ -155,19 +169,21 @@ private:
         const QString probe = create_temporary_file(m_target, TEMP_PREFIX);
         QFile file(probe);
         if (!file.remove())
-            throw PlatformError(QStringLiteral("„%1“ konnte nicht entfernt werden.").arg(QDir::toNativeSeparators(probe)),
-                                file.errorString());
+            throw PlatformError(
+                QStringLiteral("„%1“ konnte nicht entfernt werden.").arg(QDir::toNativeSeparators(probe)),
+                file.errorString());
     }
 
     void back_up()
     {
         if (QFileInfo::exists(m_backup) || QFileInfo(m_backup).isSymLink())
-            throw PlatformError(QStringLiteral("Der Sicherungsordner „%1“ existiert bereits.").arg(QDir::toNativeSeparators(m_backup)));
+            throw PlatformError(
+                QStringLiteral("Der Sicherungsordner „%1“ existiert bereits.").arg(QDir::toNativeSeparators(m_backup)));
         make_path(m_backup);
         progress(QStringLiteral("Nutzerdaten und bisherige Programmdateien werden gesichert …"));
         step(QStringLiteral("backup"));
         make_path(QDir(m_backup).filePath(QStringLiteral("Nutzerdaten")));
-        for (const QString& name : {QStringLiteral("settings.json"), QStringLiteral("history.json")}) {
+        for (const QString& name : { QStringLiteral("settings.json"), QStringLiteral("history.json") }) {
             const QString source = QDir(m_data).filePath(name);
             if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
                 continue;
@@ -240,13 +256,14 @@ private:
                     if (added.exists() && !added.remove())
                         throw PlatformError(QStringLiteral("„%1“ konnte nicht entfernt werden.")
                                                 .arg(QDir::toNativeSeparators(added.fileName())),
-                                            added.errorString());
+                            added.errorString());
                 }
             } catch (const std::exception& error) {
                 errors << path + QStringLiteral(": ") + message_of(error);
             }
         }
-        m_journal.status = errors.isEmpty() ? QStringLiteral("zurückgesetzt") : QStringLiteral("Rücksetzen fehlgeschlagen");
+        m_journal.status
+            = errors.isEmpty() ? QStringLiteral("zurückgesetzt") : QStringLiteral("Rücksetzen fehlgeschlagen");
         m_journal.error = failure;
         m_journal.rollback_errors = errors;
         QString journal_failure;
@@ -257,9 +274,10 @@ private:
             journal_failure = QStringLiteral("\n") + message_of(error);
         }
         const QString head = errors.isEmpty()
-                                 ? QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt. Sicherung: ")
-                                 : QStringLiteral("Rücksetzen unvollständig; Sicherung: ");
-        throw OperationError(head + QDir::toNativeSeparators(m_backup) + QStringLiteral("\n") + failure + journal_failure);
+            ? QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt. Sicherung: ")
+            : QStringLiteral("Rücksetzen unvollständig; Sicherung: ");
+        throw OperationError(
+            head + QDir::toNativeSeparators(m_backup) + QStringLiteral("\n") + failure + journal_failure);
     }
 
     QString m_staged;
@@ -275,12 +293,12 @@ private:
     InstallJournal m_journal;
 };
 
-}  // namespace
+} // namespace
 
 QString install_files(const QString& staged, const QString& target, const QString& backup, const QString& data_folder,
-                      const StartTest& start_test, const TextProgress& progress, const InstallHooks& hooks)
+    const StartTest& start_test, const TextProgress& progress, const InstallHooks& hooks)
 {
     return Installer(staged, target, backup, data_folder, start_test, progress, hooks).run();
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -20,6 +20,6 @@ struct InstallHooks {
 // rollback; returns the backup folder. The caller holds the instance lock and the old program has
 // exited. OperationError after a rollback; InputError or PlatformError when nothing was changed.
 QString install_files(const QString& staged, const QString& target, const QString& backup, const QString& data_folder,
-                      const StartTest& start_test = {}, const TextProgress& progress = {}, const InstallHooks& hooks = {});
+    const StartTest& start_test = {}, const TextProgress& progress = {}, const InstallHooks& hooks = {});
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -10,7 +10,7 @@ Json text_list(const QStringList& items)
         list.push_back(jstr(item));
     return list;
 }
-}  // namespace
+} // namespace
 
 Json InstallJournal::to_json() const
 {
@@ -28,4 +28,4 @@ Json InstallJournal::to_json() const
     return map;
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -23,4 +23,4 @@ struct InstallJournal {
     Json to_json() const;
 };
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -22,8 +22,9 @@ Json inventory(const QString& folder)
 {
     QFile file(QDir(folder).filePath(INVENTORY));
     if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gelesen werden.").arg(QDir::toNativeSeparators(file.fileName())),
-                            file.errorString());
+        throw PlatformError(
+            QStringLiteral("„%1“ konnte nicht gelesen werden.").arg(QDir::toNativeSeparators(file.fileName())),
+            file.errorString());
     const Json map = parse_json(file.readAll(), INVENTORY);
     const QString invalid = QStringLiteral("Ungültiges Dateiverzeichnis.");
     if (!map.is_object())
@@ -41,11 +42,11 @@ Json inventory(const QString& folder)
             throw InputError(QStringLiteral("Ungültiger oder doppelter Programmeintrag."));
         seen.insert(folded);
     }
-    for (const QString& required : {APP_EXE, HELPER_EXE, QString::fromUtf8(CORE_RUNTIME_FILE)}) {
+    for (const QString& required : { APP_EXE, HELPER_EXE, QString::fromUtf8(CORE_RUNTIME_FILE) }) {
         if (!seen.contains(case_folded(required)))
             throw InputError(QStringLiteral("Updatepaket ist unvollständig."));
     }
     return map;
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

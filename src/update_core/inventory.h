@@ -12,4 +12,4 @@ bool is_sha256_text(const Json& value);
 // The folder's "update-files.json", checked; InputError for a malformed one, PlatformError when unreadable.
 Json inventory(const QString& folder);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

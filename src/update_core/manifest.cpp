@@ -47,4 +47,4 @@ Release check_release(const QString& installed_version, const HttpOptions& optio
     return release;
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

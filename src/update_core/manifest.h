@@ -25,7 +25,7 @@ Json check_manifest(const QByteArray& manifest);
 
 // Fetches and verifies the published release; InputError when the installed version is too old
 // to install it itself. Whether it is newer is the caller's decision.
-Release check_release(const QString& installed_version, const HttpOptions& options = {},
-                      const QString& public_key = {});
+Release check_release(
+    const QString& installed_version, const HttpOptions& options = {}, const QString& public_key = {});
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -12,8 +12,7 @@ QString safe_relative(const QString& path)
     if (path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':')) || path.size() > 230)
         throw InputError(QStringLiteral("Ungültiger Dateipfad im Updatepaket."));
     static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QString unsafe = QStringLiteral("Unsicherer Dateipfad im Updatepaket.");
     // an empty component stands for a leading, trailing or doubled "/"
     for (const QString& component : path.split(QLatin1Char('/'))) {
@@ -34,12 +33,12 @@ QString managed_path(const QString& path)
         throw InputError(QStringLiteral("Nutzerdaten dürfen nicht im Update enthalten sein."));
     if (relative.section(QLatin1Char('/'), 0, 0) == QStringLiteral("_internal"))
         return relative;
-    for (const QString& name : {APP_EXE, HELPER_EXE, QStringLiteral("README.md"), QStringLiteral("Anleitung.html"),
-                                QStringLiteral("UPDATE.txt"), INVENTORY}) {
+    for (const QString& name : { APP_EXE, HELPER_EXE, QStringLiteral("README.md"), QStringLiteral("Anleitung.html"),
+             QStringLiteral("UPDATE.txt"), INVENTORY }) {
         if (relative == name)
             return relative;
     }
     throw InputError(QStringLiteral("Das Update enthält unerwartete Dateien: ") + relative);
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -10,4 +10,4 @@ QString safe_relative(const QString& path);
 // A safe path that an installation may hold (below "_internal" or one of the top-level names).
 QString managed_path(const QString& path);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -13,9 +13,15 @@ namespace tarvo::update {
 
 namespace {
 
-QString invalid_signature() { return QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."); }
+QString invalid_signature()
+{
+    return QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen.");
+}
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_ascii_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 struct PkeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -24,7 +30,7 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-}  // namespace
+} // namespace
 
 QByteArray strict_base64(const QByteArray& text, const QString& message)
 {
@@ -65,12 +71,11 @@ void verify_signature(const QByteArray& message, const QByteArray& signature_fil
         throw InputError(invalid_signature());
     }
     const int verdict = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                                         size_t(signature.size()),
-                                         reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
+        size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
     if (verdict != 1) {
         ERR_clear_error();
         throw InputError(invalid_signature());
     }
 }
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -15,4 +15,4 @@ QByteArray strip_ascii_space(const QByteArray& bytes);
 // Base64 public key; InputError "Die Signatur der Updateinformationen ist ungültig. …" on any failure.
 void verify_signature(const QByteArray& message, const QByteArray& signature_file, const QString& public_key);
 
-}  // namespace tarvo::update
+} // namespace tarvo::update

@@ -40,8 +40,8 @@ TEST(FileOps, LinksAreSeenWithoutFollowingThem)
         const char* name;
         bool link;
     };
-    const Case cases[] = {{"real", false}, {"folder", false}, {"missing", false},
-                          {"file-link", true}, {"folder-link", true}, {"dangling", true}};
+    const Case cases[] = { { "real", false }, { "folder", false }, { "missing", false }, { "file-link", true },
+        { "folder-link", true }, { "dangling", true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::is_link_or_junction(dir.filePath(QString::fromLatin1(c.name))), c.link);
@@ -68,8 +68,9 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilClosed)
         platform::InstanceLock second(id);
         ADD_FAILURE() << "acquired twice";
     } catch (const OperationError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. "
-                                                  "Bitte zuerst die andere Instanz schließen."));
+        EXPECT_EQ(error.message(),
+            QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. "
+                           "Bitte zuerst die andere Instanz schließen."));
     }
     first.close();
     first.close();

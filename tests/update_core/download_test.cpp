@@ -16,9 +16,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace tarvo;
 
@@ -39,11 +39,16 @@ QString outcome(const std::function<void()>& call)
     }
 }
 
-std::string url_of(const std::string& name) { return update::BASE_URL.toStdString() + name; }
+std::string url_of(const std::string& name)
+{
+    return update::BASE_URL.toStdString() + name;
+}
 
 class Download : public ::testing::Test {
 protected:
-    Download() : ca(dir.path()), server(ca)
+    Download()
+        : ca(dir.path())
+        , server(ca)
     {
         package = QByteArray(700000, 'p');
         for (int i = 0; i < package.size(); ++i)
@@ -85,22 +90,22 @@ protected:
         });
         r.Get(TOOL + "dropped.zip", [this](const httplib::Request&, httplib::Response& res) {
             // announces the whole package, sends half, then closes the connection
-            res.set_content_provider(size_t(package.size()), "application/zip",
-                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset >= size_t(package.size() / 2))
-                                             return false;
-                                         sink.write(package.constData() + offset, 65536);
-                                         return true;
-                                     });
+            res.set_content_provider(
+                size_t(package.size()), "application/zip", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= size_t(package.size() / 2))
+                        return false;
+                    sink.write(package.constData() + offset, 65536);
+                    return true;
+                });
         });
         r.Get(TOOL + "endless.json", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(size_t(50) << 20, "application/json",
-                                     [this](size_t, size_t length, httplib::DataSink& sink) {
-                                         static const std::string block(16384, ' ');
-                                         sent += std::min(length, block.size());
-                                         sink.write(block.data(), std::min(length, block.size()));
-                                         return true;
-                                     });
+            res.set_content_provider(
+                size_t(50) << 20, "application/json", [this](size_t, size_t length, httplib::DataSink& sink) {
+                    static const std::string block(16384, ' ');
+                    sent += std::min(length, block.size());
+                    sink.write(block.data(), std::min(length, block.size()));
+                    return true;
+                });
         });
         r.Get(TOOL + "silent.json", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -140,14 +145,15 @@ protected:
     QByteArray manifest_bytes;
     std::mutex mutex;
     std::string user_agent, cache_control;
-    std::atomic<size_t> sent {0};
+    std::atomic<size_t> sent { 0 };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Download, CheckReleaseVerifiesTheSignedManifest)
 {
-    const update::Release release = update::check_release(QStringLiteral("0.87"), server.options(), key.public_base64());
+    const update::Release release
+        = update::check_release(QStringLiteral("0.87"), server.options(), key.public_base64());
     EXPECT_EQ(release.manifest_bytes, manifest_bytes);
     EXPECT_EQ(release.manifest["version"], "0.88");
     EXPECT_TRUE(release.signature_bytes.endsWith("\n"));
@@ -157,9 +163,12 @@ TEST_F(Download, CheckReleaseVerifiesTheSignedManifest)
         EXPECT_EQ(cache_control, "no-cache");
     }
     EXPECT_EQ(outcome([&] { update::check_release(QStringLiteral("0.86"), server.options(), key.public_base64()); }),
-              QStringLiteral("Für diese Version ist ein manueller Download erforderlich. Bitte beim Herausgeber nachfragen."));
-    EXPECT_EQ(outcome([&] { update::check_release(QStringLiteral("0.87"), server.options(), test::SigningKey().public_base64()); }),
-              QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."));
+        QStringLiteral(
+            "Für diese Version ist ein manueller Download erforderlich. Bitte beim Herausgeber nachfragen."));
+    EXPECT_EQ(outcome([&] {
+        update::check_release(QStringLiteral("0.87"), server.options(), test::SigningKey().public_base64());
+    }),
+        QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."));
 }
 
 TEST_F(Download, SmallDownloadStatusesAndLimits)
@@ -170,22 +179,23 @@ TEST_F(Download, SmallDownloadStatusesAndLimits)
         QString message;
     };
     const Case cases[] = {
-        {"update.json", 32000, {}},
-        {"update.json", std::size_t(manifest_bytes.size()), {}},
-        {"update.json", std::size_t(manifest_bytes.size() - 1), QStringLiteral("Updateinformationen sind zu groß.")},
-        {"endless.json", 32000, QStringLiteral("Updateinformationen sind zu groß.")},
-        {"missing.json", 32000, QStringLiteral("HTTP 404")},
-        {"busy.json", 32000, QStringLiteral("HTTP 503")},
-        {"to-http.zip", 32000, ADDRESS_MESSAGE},
-        {"to-other-host.zip", 32000, ADDRESS_MESSAGE},
-        {"to-subfolder.zip", 32000, ADDRESS_MESSAGE},
-        {"to-query.zip", 32000, ADDRESS_MESSAGE},
-        {"loop.zip", 32000, QStringLiteral("Verbindung zum Updateserver fehlgeschlagen. (zu viele Weiterleitungen)")},
+        { "update.json", 32000, {} },
+        { "update.json", std::size_t(manifest_bytes.size()), {} },
+        { "update.json", std::size_t(manifest_bytes.size() - 1), QStringLiteral("Updateinformationen sind zu groß.") },
+        { "endless.json", 32000, QStringLiteral("Updateinformationen sind zu groß.") },
+        { "missing.json", 32000, QStringLiteral("HTTP 404") },
+        { "busy.json", 32000, QStringLiteral("HTTP 503") },
+        { "to-http.zip", 32000, ADDRESS_MESSAGE },
+        { "to-other-host.zip", 32000, ADDRESS_MESSAGE },
+        { "to-subfolder.zip", 32000, ADDRESS_MESSAGE },
+        { "to-query.zip", 32000, ADDRESS_MESSAGE },
+        { "loop.zip", 32000, QStringLiteral("Verbindung zum Updateserver fehlgeschlagen. (zu viele Weiterleitungen)") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options()); }),
-                  c.message);
+        EXPECT_EQ(
+            outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options()); }),
+            c.message);
     }
     // the endless body was stopped near the bound, not read to its 50 MiB end
     EXPECT_LT(sent.load(), size_t(8) << 20);
@@ -198,17 +208,18 @@ TEST_F(Download, PackageTable)
         QString message;
     };
     const Case cases[] = {
-        {"release.zip", {}},
-        {"to-allowed.zip", {}},
-        {"relative.zip", {}},
-        {"longer.zip", QStringLiteral("Das Updatepaket ist größer als angekündigt.")},
-        {"truncated.zip", QStringLiteral("Download unvollständig oder Prüfsumme falsch. Die Installation bleibt unverändert.")},
-        {"dropped.zip", QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")},
-        {"missing.json", QStringLiteral("HTTP 404")},
-        {"busy.json", QStringLiteral("HTTP 503")},
-        {"to-http.zip", ADDRESS_MESSAGE},
-        {"to-other-host.zip", ADDRESS_MESSAGE},
-        {"to-subfolder.zip", ADDRESS_MESSAGE},
+        { "release.zip", {} },
+        { "to-allowed.zip", {} },
+        { "relative.zip", {} },
+        { "longer.zip", QStringLiteral("Das Updatepaket ist größer als angekündigt.") },
+        { "truncated.zip",
+            QStringLiteral("Download unvollständig oder Prüfsumme falsch. Die Installation bleibt unverändert.") },
+        { "dropped.zip", QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.") },
+        { "missing.json", QStringLiteral("HTTP 404") },
+        { "busy.json", QStringLiteral("HTTP 503") },
+        { "to-http.zip", ADDRESS_MESSAGE },
+        { "to-other-host.zip", ADDRESS_MESSAGE },
+        { "to-subfolder.zip", ADDRESS_MESSAGE },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -216,7 +227,8 @@ TEST_F(Download, PackageTable)
         const QString destination = dir.filePath(QStringLiteral("release%1.zip").arg(n++));
         QList<int> percents;
         const QString message = outcome([&] {
-            update::download_release(manifest_for(c.name), destination, [&](int p) { percents << p; }, server.options());
+            update::download_release(
+                manifest_for(c.name), destination, [&](int p) { percents << p; }, server.options());
         });
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
         if (c.message.isEmpty()) {
@@ -242,8 +254,9 @@ TEST_F(Download, SilentServerTimesOut)
 {
     update::HttpOptions impatient = server.options();
     impatient.read_timeout_s = 1;
-    EXPECT_TRUE(outcome([&] { update::small_download(QString::fromStdString(url_of("silent.json")), 32000, impatient); })
-                    .startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
+    EXPECT_TRUE(outcome([&] {
+        update::small_download(QString::fromStdString(url_of("silent.json")), 32000, impatient);
+    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
 }
 
 TEST_F(Download, VerificationStaysOn)
@@ -251,13 +264,15 @@ TEST_F(Download, VerificationStaysOn)
     // without trust in the test CA the server's certificate is refused
     update::HttpOptions untrusted = server.options();
     untrusted.ca_bundle.clear();
-    EXPECT_TRUE(outcome([&] { update::small_download(update::MANIFEST_URL, 32000, untrusted); })
-                    .startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
+    EXPECT_TRUE(outcome([&] {
+        update::small_download(update::MANIFEST_URL, 32000, untrusted);
+    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
     // a CA that did not issue the certificate is no help either
     QTemporaryDir other_dir;
     const test::TestCa other(other_dir.path());
     update::HttpOptions wrong_ca = server.options();
     wrong_ca.ca_bundle = other.ca_file;
-    EXPECT_TRUE(outcome([&] { update::small_download(update::MANIFEST_URL, 32000, wrong_ca); })
-                    .startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
+    EXPECT_TRUE(outcome([&] {
+        update::small_download(update::MANIFEST_URL, 32000, wrong_ca);
+    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
 }

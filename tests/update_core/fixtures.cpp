@@ -22,14 +22,20 @@
 
 namespace tarvo::test {
 
-QByteArray hex_bytes(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
+QByteArray hex_bytes(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex));
+}
 
 QString sha256_hex(const QByteArray& data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-SigningKey::SigningKey() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {}
+SigningKey::SigningKey()
+    : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free)
+{
+}
 
 SigningKey SigningKey::from_pem(const QString& path)
 {
@@ -57,7 +63,7 @@ QByteArray SigningKey::sign(const QByteArray& message) const
     size_t length = sizeof signature;
     EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_key.get());
     EVP_DigestSign(ctx.get(), signature, &length, reinterpret_cast<const unsigned char*>(message.constData()),
-                   size_t(message.size()));
+        size_t(message.size()));
     return QByteArray(reinterpret_cast<const char*>(signature), int(length)).toBase64();
 }
 
@@ -92,8 +98,8 @@ void write_zip(const QString& path, const QList<ZipEntry>& entries)
 namespace {
 
 // Finds the local and central headers of the stored entry whose data follows its local header.
-void patch_headers(const QString& zip_path, const QByteArray& entry_data, int local_offset, int central_offset,
-                   quint32 value)
+void patch_headers(
+    const QString& zip_path, const QByteArray& entry_data, int local_offset, int central_offset, quint32 value)
 {
     QByteArray bytes = read_file(zip_path);
     const qsizetype data_at = bytes.indexOf(entry_data);
@@ -116,11 +122,12 @@ void patch_headers(const QString& zip_path, const QByteArray& entry_data, int lo
     write_file(zip_path, bytes);
 }
 
-}  // namespace
+} // namespace
 
 void corrupt_crc(const QString& zip_path, const QByteArray& entry_data)
 {
-    const quint32 wrong = quint32(QCryptographicHash::hash(entry_data, QCryptographicHash::Md5).left(4).toHex().toUInt(nullptr, 16));
+    const quint32 wrong
+        = quint32(QCryptographicHash::hash(entry_data, QCryptographicHash::Md5).left(4).toHex().toUInt(nullptr, 16));
     patch_headers(zip_path, entry_data, 14, 16, wrong);
 }
 
@@ -133,11 +140,11 @@ QMap<QString, QByteArray> program_files(const QString& flavour)
 {
     const QByteArray tag = flavour.toUtf8();
     return {
-        {update::APP_EXE, "main program " + tag},
-        {update::HELPER_EXE, "helper program " + tag},
-        {QString::fromUtf8(update::CORE_RUNTIME_FILE), "runtime " + tag},
-        {QStringLiteral("_internal/data/strings.txt"), "strings " + tag},
-        {QStringLiteral("README.md"), "# readme " + tag},
+        { update::APP_EXE, "main program " + tag },
+        { update::HELPER_EXE, "helper program " + tag },
+        { QString::fromUtf8(update::CORE_RUNTIME_FILE), "runtime " + tag },
+        { QStringLiteral("_internal/data/strings.txt"), "strings " + tag },
+        { QStringLiteral("README.md"), "# readme " + tag },
     };
 }
 
@@ -169,10 +176,11 @@ Json manifest_for(const QString& zip_path, const QString& version)
 Json write_package(const QString& zip_path, const QString& version, const QMap<QString, QByteArray>& files)
 {
     QList<ZipEntry> entries;
-    entries << ZipEntry {QStringLiteral("TARVO-Spielbericht/"), {}};
+    entries << ZipEntry { QStringLiteral("TARVO-Spielbericht/"), {} };
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        entries << ZipEntry {QStringLiteral("TARVO-Spielbericht/") + it.key(), it.value()};
-    entries << ZipEntry {QStringLiteral("TARVO-Spielbericht/update-files.json"), json_file_text(inventory_of(version, files))};
+        entries << ZipEntry { QStringLiteral("TARVO-Spielbericht/") + it.key(), it.value() };
+    entries << ZipEntry { QStringLiteral("TARVO-Spielbericht/update-files.json"),
+        json_file_text(inventory_of(version, files)) };
     write_zip(zip_path, entries);
     return manifest_for(zip_path, version);
 }
@@ -184,4 +192,4 @@ void write_installation(const QString& folder, const QString& version, const QMa
     write_file(QDir(folder).filePath(update::INVENTORY), json_file_text(inventory_of(version, files)));
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

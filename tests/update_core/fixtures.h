@@ -21,7 +21,7 @@ public:
     SigningKey();
     static SigningKey from_pem(const QString& path);
     QString public_base64() const;
-    QByteArray sign(const QByteArray& message) const;  // Base64 text of the signature
+    QByteArray sign(const QByteArray& message) const; // Base64 text of the signature
 private:
     std::shared_ptr<EVP_PKEY> m_key;
 };
@@ -32,7 +32,7 @@ struct ZipEntry {
     QByteArray data;
     bool symlink = false;
     bool encrypted = false;
-    bool stored = false;  // no compression, so the raw bytes can be patched
+    bool stored = false; // no compression, so the raw bytes can be patched
 };
 
 void write_zip(const QString& path, const QList<ZipEntry>& entries);
@@ -59,4 +59,4 @@ void write_installation(const QString& folder, const QString& version, const QMa
 
 QString sha256_hex(const QByteArray& data);
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -21,7 +21,10 @@ namespace {
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using Cert = std::unique_ptr<X509, decltype(&X509_free)>;
 
-Key new_key() { return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free); }
+Key new_key()
+{
+    return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free);
+}
 
 void add_extension(X509* cert, X509* issuer, int nid, const char* value)
 {
@@ -43,7 +46,8 @@ Cert make_cert(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* i
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
     X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
     X509* signer = issuer ? issuer : cert.get();
     add_extension(cert.get(), signer, NID_subject_key_identifier, "hash");
@@ -62,8 +66,7 @@ Cert make_cert(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* i
     return cert;
 }
 
-template <typename Write>
-void write_pem(const QString& path, Write write)
+template <typename Write> void write_pem(const QString& path, Write write)
 {
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file)
@@ -72,12 +75,12 @@ void write_pem(const QString& path, Write write)
     std::fclose(file);
 }
 
-}  // namespace
+} // namespace
 
 TestCa::TestCa(const QString& folder)
-    : ca_file(QDir(folder).filePath(QStringLiteral("test-ca.pem"))),
-      cert_file(QDir(folder).filePath(QStringLiteral("server.pem"))),
-      key_file(QDir(folder).filePath(QStringLiteral("server-key.pem")))
+    : ca_file(QDir(folder).filePath(QStringLiteral("test-ca.pem")))
+    , cert_file(QDir(folder).filePath(QStringLiteral("server.pem")))
+    , key_file(QDir(folder).filePath(QStringLiteral("server-key.pem")))
 {
     const Key ca_key = new_key();
     const Cert ca = make_cert(ca_key.get(), "TARVO Test CA", nullptr, ca_key.get(), 1);
@@ -85,11 +88,13 @@ TestCa::TestCa(const QString& folder)
     const Cert server = make_cert(server_key.get(), SITE_HOST, ca.get(), ca_key.get(), 2);
     write_pem(ca_file, [&](FILE* f) { PEM_write_X509(f, ca.get()); });
     write_pem(cert_file, [&](FILE* f) { PEM_write_X509(f, server.get()); });
-    write_pem(key_file, [&](FILE* f) { PEM_write_PrivateKey(f, server_key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    write_pem(
+        key_file, [&](FILE* f) { PEM_write_PrivateKey(f, server_key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 HttpsServer::HttpsServer(const TestCa& ca)
-    : m_ca(ca), m_server(QFile::encodeName(ca.cert_file).constData(), QFile::encodeName(ca.key_file).constData())
+    : m_ca(ca)
+    , m_server(QFile::encodeName(ca.cert_file).constData(), QFile::encodeName(ca.key_file).constData())
 {
 }
 
@@ -119,4 +124,4 @@ update::HttpOptions HttpsServer::options() const
     return options;
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -38,4 +38,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -23,11 +23,14 @@ QByteArray content(const QString& path)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 InstallScene::InstallScene(const QString& root_folder)
-    : root(root_folder), target(root + QStringLiteral("/Programm")), staged(root + QStringLiteral("/verified")),
-      data(root + QStringLiteral("/Daten")), backup(root + QStringLiteral("/Daten/Update-Sicherungen/0.88-abc"))
+    : root(root_folder)
+    , target(root + QStringLiteral("/Programm"))
+    , staged(root + QStringLiteral("/verified"))
+    , data(root + QStringLiteral("/Daten"))
+    , backup(root + QStringLiteral("/Daten/Update-Sicherungen/0.88-abc"))
 {
     old_files = program_files(QStringLiteral("old"));
     old_files[QStringLiteral("_internal/old_only.dll")] = "kept by every update";
@@ -98,4 +101,4 @@ Json InstallScene::journal() const
     return parse_json(content(QDir(backup).filePath(QStringLiteral("update-status.json"))), QStringLiteral("journal"));
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

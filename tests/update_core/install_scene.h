@@ -13,8 +13,8 @@ struct InstallScene {
     explicit InstallScene(const QString& root);
 
     QString root, target, staged, data, backup;
-    QMap<QString, QByteArray> old_files;  // program files of 0.87 (inventory not included)
-    QMap<QString, QByteArray> new_files;  // program files of 0.88
+    QMap<QString, QByteArray> old_files; // program files of 0.87 (inventory not included)
+    QMap<QString, QByteArray> new_files; // program files of 0.88
     QByteArray old_inventory, new_inventory;
 
     // Empty when every program file is the old one (added files gone, user data untouched);
@@ -26,4 +26,4 @@ struct InstallScene {
     Json journal() const;
 };
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -44,7 +44,7 @@ update::InstallHooks failing_at(const QString& failing_step, QStringList* seen =
     return hooks;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Install, SucceedsAndKeepsBackup)
 {
@@ -59,14 +59,16 @@ TEST(Install, SucceedsAndKeepsBackup)
     }
     QStringList texts;
     bool tested = false;
-    const QString backup = update::install_files(scene.staged, scene.target, scene.backup, scene.data,
-                                                 [&] { tested = true; }, [&](const QString& text) { texts << text; });
+    const QString backup = update::install_files(
+        scene.staged, scene.target, scene.backup, scene.data, [&] { tested = true; },
+        [&](const QString& text) { texts << text; });
     EXPECT_EQ(backup, scene.backup);
     EXPECT_TRUE(tested);
     EXPECT_EQ(scene.differs_from_new(), QString());
-    EXPECT_EQ(texts, (QStringList {QStringLiteral("Nutzerdaten und bisherige Programmdateien werden gesichert …"),
-                                   QStringLiteral("Programmdateien werden aktualisiert …"),
-                                   QStringLiteral("Startfähigkeit der neuen Version wird geprüft …")}));
+    EXPECT_EQ(texts,
+        (QStringList { QStringLiteral("Nutzerdaten und bisherige Programmdateien werden gesichert …"),
+            QStringLiteral("Programmdateien werden aktualisiert …"),
+            QStringLiteral("Startfähigkeit der neuen Version wird geprüft …") }));
     const Json journal = scene.journal();
     EXPECT_EQ(journal["status"], "erfolgreich");
     EXPECT_EQ(journal["old_version"], "0.87");
@@ -74,13 +76,15 @@ TEST(Install, SucceedsAndKeepsBackup)
     EXPECT_FALSE(journal.contains("error"));
     EXPECT_EQ(journal["attempted"].back(), "update-files.json");
     EXPECT_EQ(journal["attempted"].size(), 7u);
-    EXPECT_EQ(journal["existing"].size(), 6u);  // the added file did not exist before
+    EXPECT_EQ(journal["existing"].size(), 6u); // the added file did not exist before
     EXPECT_EQ(test::read_file(QDir(scene.backup).filePath(QStringLiteral("Programmdateien/README.md"))),
-              scene.old_files[QStringLiteral("README.md")]);
+        scene.old_files[QStringLiteral("README.md")]);
     EXPECT_EQ(test::read_file(QDir(scene.backup).filePath(QStringLiteral("Nutzerdaten/settings.json"))),
-              test::read_file(QDir(scene.data).filePath(QStringLiteral("settings.json"))));
-    EXPECT_EQ(QFileInfo(QDir(scene.backup).filePath(QStringLiteral("Programmdateien/README.md"))).lastModified(), old_time);
-    EXPECT_TRUE(QDir(scene.target).entryList({QStringLiteral(".tarvo-update-*")}, QDir::Hidden | QDir::Files).isEmpty());
+        test::read_file(QDir(scene.data).filePath(QStringLiteral("settings.json"))));
+    EXPECT_EQ(
+        QFileInfo(QDir(scene.backup).filePath(QStringLiteral("Programmdateien/README.md"))).lastModified(), old_time);
+    EXPECT_TRUE(
+        QDir(scene.target).entryList({ QStringLiteral(".tarvo-update-*") }, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST(Install, EveryGuardedFailureRollsBack)
@@ -104,15 +108,19 @@ TEST(Install, EveryGuardedFailureRollsBack)
         const QString message = outcome([&] {
             update::install_files(scene.staged, scene.target, scene.backup, scene.data, {}, {}, failing_at(step));
         });
-        EXPECT_EQ(message, QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt. Sicherung: ")
-                               + QDir::toNativeSeparators(scene.backup) + QStringLiteral("\nSchreibfehler (Kein Platz auf dem Gerät)"));
+        EXPECT_EQ(message,
+            QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt. Sicherung: ")
+                + QDir::toNativeSeparators(scene.backup)
+                + QStringLiteral("\nSchreibfehler (Kein Platz auf dem Gerät)"));
         EXPECT_EQ(scene.differs_from_old(), QString());
-        EXPECT_EQ(test::read_file(QDir(scene.target).filePath(QStringLiteral("_internal/old_only.dll"))), "kept by every update");
+        EXPECT_EQ(test::read_file(QDir(scene.target).filePath(QStringLiteral("_internal/old_only.dll"))),
+            "kept by every update");
         const Json journal = scene.journal();
         EXPECT_EQ(journal["status"], "zurückgesetzt");
         EXPECT_EQ(journal["error"], "Schreibfehler (Kein Platz auf dem Gerät)");
         EXPECT_EQ(journal["rollback_errors"], Json::array());
-        EXPECT_TRUE(QDir(scene.target).entryList({QStringLiteral(".tarvo-update-*")}, QDir::Hidden | QDir::Files).isEmpty());
+        EXPECT_TRUE(
+            QDir(scene.target).entryList({ QStringLiteral(".tarvo-update-*") }, QDir::Hidden | QDir::Files).isEmpty());
     }
     EXPECT_EQ(replaces, 7);
 }
@@ -123,9 +131,10 @@ TEST(Install, StartTestFailureRollsBack)
     const test::InstallScene scene(dir.path());
     const QString message = outcome([&] {
         update::install_files(scene.staged, scene.target, scene.backup, scene.data,
-                              [] { throw InputError(QStringLiteral("Starttest meldet eine unerwartete Version.")); });
+            [] { throw InputError(QStringLiteral("Starttest meldet eine unerwartete Version.")); });
     });
-    EXPECT_TRUE(message.endsWith(QStringLiteral("\nStarttest meldet eine unerwartete Version."))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\nStarttest meldet eine unerwartete Version.")))
+        << message.toStdString();
     EXPECT_EQ(scene.differs_from_old(), QString());
     EXPECT_EQ(scene.journal()["status"], "zurückgesetzt");
 }
@@ -140,15 +149,17 @@ TEST(Install, FailedRestoreIsReported)
             throw PlatformError(QStringLiteral("Zugriff verweigert"));
     };
     const QString message = outcome([&] {
-        update::install_files(scene.staged, scene.target, scene.backup, scene.data,
-                              [] { throw OperationError(QStringLiteral("Starttest fehlgeschlagen")); }, {}, hooks);
+        update::install_files(
+            scene.staged, scene.target, scene.backup, scene.data,
+            [] { throw OperationError(QStringLiteral("Starttest fehlgeschlagen")); }, {}, hooks);
     });
-    EXPECT_EQ(message, QStringLiteral("Rücksetzen unvollständig; Sicherung: ") + QDir::toNativeSeparators(scene.backup)
-                           + QStringLiteral("\nStarttest fehlgeschlagen"));
+    EXPECT_EQ(message,
+        QStringLiteral("Rücksetzen unvollständig; Sicherung: ") + QDir::toNativeSeparators(scene.backup)
+            + QStringLiteral("\nStarttest fehlgeschlagen"));
     const Json journal = scene.journal();
     EXPECT_EQ(journal["status"], "Rücksetzen fehlgeschlagen");
     EXPECT_EQ(journal["rollback_errors"],
-              Json::array({"_internal/plugins/added.dll: Zugriff verweigert", "README.md: Zugriff verweigert"}));
+        Json::array({ "_internal/plugins/added.dll: Zugriff verweigert", "README.md: Zugriff verweigert" }));
     // every other file is back
     EXPECT_EQ(test::read_file(QDir(scene.target).filePath(update::APP_EXE)), scene.old_files[update::APP_EXE]);
 }
@@ -166,10 +177,11 @@ TEST(Install, RealJournalWriteFailureRollsBack)
             QDir().mkpath(journal + QStringLiteral("/blocked"));
         }
     };
-    const QString message = outcome([&] {
-        update::install_files(scene.staged, scene.target, scene.backup, scene.data, {}, {}, hooks);
-    });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt."))) << message.toStdString();
+    const QString message
+        = outcome([&] { update::install_files(scene.staged, scene.target, scene.backup, scene.data, {}, {}, hooks); });
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Update fehlgeschlagen; bisherige Programmdateien wiederhergestellt.")))
+        << message.toStdString();
     // the rollback's own journal write failed too, and the message says so on a line of its own
     EXPECT_EQ(message.count(QLatin1Char('\n')), 2);
     EXPECT_EQ(scene.differs_from_old(), QString());
@@ -183,42 +195,49 @@ TEST(Install, RefusalsChangeNothing)
         QString message;
     };
     const Case cases[] = {
-        {"same version",
-         [](test::InstallScene& s) { test::write_installation(s.staged, QStringLiteral("0.87"), s.new_files); },
-         QStringLiteral("Es wird nur eine neuere Version installiert.")},
-        {"older version",
-         [](test::InstallScene& s) { test::write_installation(s.staged, QStringLiteral("0.86.9"), s.new_files); },
-         QStringLiteral("Es wird nur eine neuere Version installiert.")},
-        {"user-edited program file",
-         [](test::InstallScene& s) { test::write_file(QDir(s.target).filePath(QStringLiteral("README.md")), "mine"); },
-         QStringLiteral("Eine eigene oder veränderte Datei würde überschrieben: README.md. Bitte zunächst sichern und manuell aktualisieren.")},
-        {"own file where a new one goes",
-         [](test::InstallScene& s) {
-             test::write_file(QDir(s.target).filePath(QStringLiteral("_internal/plugins/added.dll")), "mine");
-         },
-         QStringLiteral("Eine eigene oder veränderte Datei würde überschrieben: _internal/plugins/added.dll. Bitte zunächst sichern und manuell aktualisieren.")},
-        {"folder in the way",
-         [](test::InstallScene& s) { QDir().mkpath(QDir(s.target).filePath(QStringLiteral("_internal/plugins/added.dll"))); },
-         QStringLiteral("Dateipfad belegt: _internal/plugins/added.dll")},
-        {"data folder inside the program folder",
-         [](test::InstallScene& s) { s.data = QDir(s.target).filePath(QStringLiteral("_internal/Daten")); },
-         QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.")},
-        {"data folder is the program folder", [](test::InstallScene& s) { s.data = s.target; },
-         QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.")},
-        {"linked program file",
-         [](test::InstallScene& s) {
-             const QString path = QDir(s.target).filePath(QStringLiteral("README.md"));
-             QFile::remove(path);
-             QFile::link(QDir(s.root).filePath(QStringLiteral("elsewhere.md")), path);
-         },
-         QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ")},
-        {"linked program folder",
-         [](test::InstallScene& s) {
-             QFile::link(s.target, QDir(s.root).filePath(QStringLiteral("link")));
-             s.target = QDir(s.root).filePath(QStringLiteral("link"));
-         },
-         QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ")},
-        {"backup exists", [](test::InstallScene& s) { QDir().mkpath(s.backup); }, QStringLiteral("Der Sicherungsordner")},
+        { "same version",
+            [](test::InstallScene& s) { test::write_installation(s.staged, QStringLiteral("0.87"), s.new_files); },
+            QStringLiteral("Es wird nur eine neuere Version installiert.") },
+        { "older version",
+            [](test::InstallScene& s) { test::write_installation(s.staged, QStringLiteral("0.86.9"), s.new_files); },
+            QStringLiteral("Es wird nur eine neuere Version installiert.") },
+        { "user-edited program file",
+            [](test::InstallScene& s) {
+                test::write_file(QDir(s.target).filePath(QStringLiteral("README.md")), "mine");
+            },
+            QStringLiteral("Eine eigene oder veränderte Datei würde überschrieben: README.md. Bitte zunächst sichern "
+                           "und manuell aktualisieren.") },
+        { "own file where a new one goes",
+            [](test::InstallScene& s) {
+                test::write_file(QDir(s.target).filePath(QStringLiteral("_internal/plugins/added.dll")), "mine");
+            },
+            QStringLiteral("Eine eigene oder veränderte Datei würde überschrieben: _internal/plugins/added.dll. Bitte "
+                           "zunächst sichern und manuell aktualisieren.") },
+        { "folder in the way",
+            [](test::InstallScene& s) {
+                QDir().mkpath(QDir(s.target).filePath(QStringLiteral("_internal/plugins/added.dll")));
+            },
+            QStringLiteral("Dateipfad belegt: _internal/plugins/added.dll") },
+        { "data folder inside the program folder",
+            [](test::InstallScene& s) { s.data = QDir(s.target).filePath(QStringLiteral("_internal/Daten")); },
+            QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.") },
+        { "data folder is the program folder", [](test::InstallScene& s) { s.data = s.target; },
+            QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.") },
+        { "linked program file",
+            [](test::InstallScene& s) {
+                const QString path = QDir(s.target).filePath(QStringLiteral("README.md"));
+                QFile::remove(path);
+                QFile::link(QDir(s.root).filePath(QStringLiteral("elsewhere.md")), path);
+            },
+            QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ") },
+        { "linked program folder",
+            [](test::InstallScene& s) {
+                QFile::link(s.target, QDir(s.root).filePath(QStringLiteral("link")));
+                s.target = QDir(s.root).filePath(QStringLiteral("link"));
+            },
+            QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ") },
+        { "backup exists", [](test::InstallScene& s) { QDir().mkpath(s.backup); },
+            QStringLiteral("Der Sicherungsordner") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -229,13 +248,12 @@ TEST(Install, RefusalsChangeNothing)
         const QMap<QString, QByteArray> before = [&] {
             QMap<QString, QByteArray> files;
             QDir target(scene.target);
-            for (const QString& name : {QStringLiteral("README.md"), update::APP_EXE, update::INVENTORY})
+            for (const QString& name : { QStringLiteral("README.md"), update::APP_EXE, update::INVENTORY })
                 files[name] = test::read_file(target.filePath(name));
             return files;
         }();
-        const QString message = outcome([&] {
-            update::install_files(scene.staged, scene.target, scene.backup, scene.data);
-        });
+        const QString message
+            = outcome([&] { update::install_files(scene.staged, scene.target, scene.backup, scene.data); });
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(test::read_file(QDir(scene.target).filePath(it.key())), it.value());
@@ -247,12 +265,13 @@ TEST(Install, ReplaceFileAndAtomicJson)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("update-status.json"));
-    update::atomic_json(target, Json {{"status", "erfolgreich"}, {"note", "Größe"}});
-    EXPECT_EQ(test::read_file(target), json_file_text(Json {{"status", "erfolgreich"}, {"note", "Größe"}}));
+    update::atomic_json(target, Json { { "status", "erfolgreich" }, { "note", "Größe" } });
+    EXPECT_EQ(test::read_file(target), json_file_text(Json { { "status", "erfolgreich" }, { "note", "Größe" } }));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("update-status.tmp"))));
     test::write_file(dir.filePath(QStringLiteral("a")), "new");
     test::write_file(dir.filePath(QStringLiteral("b")), "old");
     update::replace_file(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")));
     EXPECT_EQ(test::read_file(dir.filePath(QStringLiteral("b"))), "new");
-    EXPECT_THROW(update::replace_file(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("b"))), PlatformError);
+    EXPECT_THROW(update::replace_file(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("b"))),
+        PlatformError);
 }

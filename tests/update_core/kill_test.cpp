@@ -22,9 +22,11 @@ Run run_child(const test::InstallScene& scene, int kill_at, const QString& mode)
 {
     QProcess child;
     child.start(QStringLiteral(TARVO_UPDATE_CHILD),
-                {QStringLiteral("install"), scene.staged, scene.target, scene.backup, scene.data, QString::number(kill_at), mode});
+        { QStringLiteral("install"), scene.staged, scene.target, scene.backup, scene.data, QString::number(kill_at),
+            mode });
     EXPECT_TRUE(child.waitForFinished(60000));
-    return {child.exitStatus() == QProcess::NormalExit, child.exitCode(), QString::fromUtf8(child.readAllStandardOutput())};
+    return { child.exitStatus() == QProcess::NormalExit, child.exitCode(),
+        QString::fromUtf8(child.readAllStandardOutput()) };
 }
 
 void kill_at_every_step(const QString& mode, int final_code)
@@ -52,8 +54,14 @@ void kill_at_every_step(const QString& mode, int final_code)
     EXPECT_TRUE(completed);
 }
 
-}  // namespace
+} // namespace
 
-TEST(InstallKill, KilledAtEveryStepOfASuccessfulInstall) { kill_at_every_step(QStringLiteral("ok"), 0); }
+TEST(InstallKill, KilledAtEveryStepOfASuccessfulInstall)
+{
+    kill_at_every_step(QStringLiteral("ok"), 0);
+}
 
-TEST(InstallKill, KilledAtEveryStepOfARollback) { kill_at_every_step(QStringLiteral("fail-start"), 3); }
+TEST(InstallKill, KilledAtEveryStepOfARollback)
+{
+    kill_at_every_step(QStringLiteral("fail-start"), 3);
+}

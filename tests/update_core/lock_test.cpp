@@ -27,7 +27,7 @@ QString acquire_message(const QString& data_folder)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(AppLock, HeldByAnotherProcessUntilItIsKilled)
 {
@@ -35,7 +35,7 @@ TEST(AppLock, HeldByAnotherProcessUntilItIsKilled)
     // a unique folder name keeps parallel tests apart; only letter case differs below
     const QString data = dir.filePath(QStringLiteral("TARVO-Spielbericht"));
     QProcess holder;
-    holder.start(QStringLiteral(TARVO_UPDATE_CHILD), {QStringLiteral("lock"), data});
+    holder.start(QStringLiteral(TARVO_UPDATE_CHILD), { QStringLiteral("lock"), data });
     ASSERT_TRUE(holder.waitForReadyRead(20000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
 
@@ -49,7 +49,7 @@ TEST(AppLock, HeldByAnotherProcessUntilItIsKilled)
     update::AppLock lock(data);
     // while we hold it, a second process is refused
     QProcess second;
-    second.start(QStringLiteral(TARVO_UPDATE_CHILD), {QStringLiteral("lock"), data});
+    second.start(QStringLiteral(TARVO_UPDATE_CHILD), { QStringLiteral("lock"), data });
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 2);
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardOutput()).contains(RUNNING));
@@ -61,7 +61,7 @@ TEST(AppLock, HeldByAnotherProcessUntilItIsKilled)
 TEST(AppLock, NameIgnoresLetterCase)
 {
     EXPECT_EQ(update::lock_id(QStringLiteral("C:/Users/Anna/AppData/Local/TARVO-Spielbericht")),
-              update::lock_id(QStringLiteral("c:/users/anna/appdata/local/tarvo-spielbericht")));
+        update::lock_id(QStringLiteral("c:/users/anna/appdata/local/tarvo-spielbericht")));
     EXPECT_EQ(update::lock_id(QStringLiteral("/home/Straße")), update::lock_id(QStringLiteral("/home/STRASSE")));
     EXPECT_NE(update::lock_id(QStringLiteral("/home/a")), update::lock_id(QStringLiteral("/home/b")));
     EXPECT_EQ(update::lock_id(QStringLiteral("/x")).size(), 24);
@@ -77,17 +77,18 @@ TEST(WaitForProcess, GoneAtOnceLiveAfterTheTime)
     QElapsedTimer timer;
     timer.start();
     update::wait_for_process(gone_pid, 30);
-    EXPECT_LT(timer.elapsed(), 20000);  // far below the 30 s it was given
+    EXPECT_LT(timer.elapsed(), 20000); // far below the 30 s it was given
 
     QTemporaryDir dir;
     QProcess live;
-    live.start(QStringLiteral(TARVO_UPDATE_CHILD), {QStringLiteral("lock"), dir.filePath(QStringLiteral("live"))});
+    live.start(QStringLiteral(TARVO_UPDATE_CHILD), { QStringLiteral("lock"), dir.filePath(QStringLiteral("live")) });
     ASSERT_TRUE(live.waitForReadyRead(20000));
     try {
         update::wait_for_process(live.processId(), 1);
         ADD_FAILURE() << "returned for a live process";
     } catch (const OperationError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));
+        EXPECT_EQ(
+            error.message(), QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));
     }
     live.kill();
     ASSERT_TRUE(live.waitForFinished(20000));

@@ -28,9 +28,9 @@ TEST(ReleaseTool, KeygenWritesAPrivateKeyOnlyItsOwnerReads)
     const QString public_key = release::keygen(dir.filePath(QStringLiteral("keys")));
     EXPECT_EQ(public_key.size(), 44);
     const QFileInfo secret(dir.filePath(QStringLiteral("keys/private-key.pem")));
-    EXPECT_EQ(secret.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                      | QFileDevice::WriteOther),
-              QFileDevice::Permissions());
+    EXPECT_EQ(secret.permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
     EXPECT_EQ(release::public_key_of(secret.filePath()), public_key);
     EXPECT_EQ(test::read_file(dir.filePath(QStringLiteral("keys/public-key.txt"))), public_key.toLatin1() + "\n");
     // an existing key is never overwritten
@@ -40,10 +40,12 @@ TEST(ReleaseTool, KeygenWritesAPrivateKeyOnlyItsOwnerReads)
 TEST(ReleaseTool, PackRefusesWhatTheInstallerWouldRefuse)
 {
     QTemporaryDir dir;
-    test::write_installation(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
+    test::write_installation(
+        dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
     test::write_file(dir.filePath(QStringLiteral("inst/Extra.txt")), "x");
     try {
-        release::pack(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), dir.filePath(QStringLiteral("r.zip")));
+        release::pack(
+            dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), dir.filePath(QStringLiteral("r.zip")));
         ADD_FAILURE() << "packed an unexpected file";
     } catch (const InputError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Das Update enthält unerwartete Dateien: Extra.txt"));
@@ -61,10 +63,10 @@ TEST(ReleaseTool, ReleaseToInstallOverHttps)
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     release::pack(scene.staged, QStringLiteral("0.88"), zip);
     test::write_file(dir.filePath(QStringLiteral("notes.txt")), "Schnellere Übergabe.");
-    EXPECT_EQ(release::sign({zip, update::BASE_URL + QStringLiteral("TARVO-0.88.zip"), QStringLiteral("0.88"),
-                             QStringLiteral("0.87"), dir.filePath(QStringLiteral("notes.txt")),
-                             dir.filePath(QStringLiteral("keys/private-key.pem")), publish}),
-              public_key);
+    EXPECT_EQ(release::sign({ zip, update::BASE_URL + QStringLiteral("TARVO-0.88.zip"), QStringLiteral("0.88"),
+                  QStringLiteral("0.87"), dir.filePath(QStringLiteral("notes.txt")),
+                  dir.filePath(QStringLiteral("keys/private-key.pem")), publish }),
+        public_key);
 
     const test::TestCa ca(dir.path());
     test::HttpsServer server(ca);
@@ -94,7 +96,8 @@ TEST(ReleaseTool, ReleaseToInstallOverHttps)
 TEST(ReleaseTool, CommandLineExitCodes)
 {
     QTemporaryDir dir;
-    test::write_installation(dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
+    test::write_installation(
+        dir.filePath(QStringLiteral("inst")), QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
     const auto run = [](const QStringList& args, QString* output = nullptr) {
         QProcess tool;
         tool.start(QStringLiteral(TARVO_RELEASE_TOOL), args);
@@ -105,26 +108,32 @@ TEST(ReleaseTool, CommandLineExitCodes)
     };
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     test::write_file(dir.filePath(QStringLiteral("notes.txt")), "Neu");
-    EXPECT_EQ(run({QStringLiteral("pack"), dir.filePath(QStringLiteral("inst")), QStringLiteral("--version"), QStringLiteral("0.88"),
-                   QStringLiteral("--out"), zip}),
-              0);
-    EXPECT_EQ(run({QStringLiteral("sign"), zip, QStringLiteral("--url"), update::BASE_URL + QStringLiteral("release.zip"),
-                   QStringLiteral("--version"), QStringLiteral("0.88"), QStringLiteral("--minimum-updater"), QStringLiteral("0.80"),
-                   QStringLiteral("--notes"), dir.filePath(QStringLiteral("notes.txt")), QStringLiteral("--key"),
-                   QStringLiteral(TARVO_DEV_PRIVATE_KEY), QStringLiteral("--out"), dir.filePath(QStringLiteral("pub"))}),
-              0);
+    EXPECT_EQ(run({ QStringLiteral("pack"), dir.filePath(QStringLiteral("inst")), QStringLiteral("--version"),
+                  QStringLiteral("0.88"), QStringLiteral("--out"), zip }),
+        0);
+    EXPECT_EQ(
+        run({ QStringLiteral("sign"), zip, QStringLiteral("--url"), update::BASE_URL + QStringLiteral("release.zip"),
+            QStringLiteral("--version"), QStringLiteral("0.88"), QStringLiteral("--minimum-updater"),
+            QStringLiteral("0.80"), QStringLiteral("--notes"), dir.filePath(QStringLiteral("notes.txt")),
+            QStringLiteral("--key"), QStringLiteral(TARVO_DEV_PRIVATE_KEY), QStringLiteral("--out"),
+            dir.filePath(QStringLiteral("pub")) }),
+        0);
     const QString manifest = dir.filePath(QStringLiteral("pub/update.json"));
     const QString signature = dir.filePath(QStringLiteral("pub/update.json.sig"));
-    const QString dev_public = QString::fromLatin1(test::read_file(QStringLiteral(TARVO_DEV_PUBLIC_KEY_FILE)).trimmed());
+    const QString dev_public
+        = QString::fromLatin1(test::read_file(QStringLiteral(TARVO_DEV_PUBLIC_KEY_FILE)).trimmed());
     QString text;
-    EXPECT_EQ(run({QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"), dev_public}, &text), 0);
+    EXPECT_EQ(run({ QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"), dev_public }, &text), 0);
     EXPECT_TRUE(text.contains(QStringLiteral("\"version\": \"0.88\"")));
-    EXPECT_EQ(run({QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest}, &text), 0);
+    EXPECT_EQ(run({ QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest }, &text), 0);
     EXPECT_TRUE(text.contains(QStringLiteral("update-files.json")) || text.contains(QStringLiteral("\"files\"")));
-    EXPECT_EQ(run({QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"), test::SigningKey().public_base64()}, &text), 1);
+    EXPECT_EQ(run({ QStringLiteral("verify"), manifest, signature, QStringLiteral("--key"),
+                      test::SigningKey().public_base64() },
+                  &text),
+        1);
     EXPECT_EQ(text.trimmed(), QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."));
     test::write_file(zip, test::read_file(zip) + "x");
-    EXPECT_EQ(run({QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest}, &text), 1);
+    EXPECT_EQ(run({ QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest }, &text), 1);
     EXPECT_EQ(text.trimmed(), QStringLiteral("Updatepaket wurde verändert."));
-    EXPECT_EQ(run({QStringLiteral("verify"), manifest}), 2);
+    EXPECT_EQ(run({ QStringLiteral("verify"), manifest }), 2);
 }

@@ -28,7 +28,7 @@ namespace {
 #endif
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,10 +59,13 @@ int main(int argc, char** argv)
             }
         };
         try {
-            update::install_files(args[2], args[3], args[4], args[5], [&] {
-                if (fail_start)
-                    throw OperationError(QStringLiteral("Starttest fehlgeschlagen"));
-            }, {}, hooks);
+            update::install_files(
+                args[2], args[3], args[4], args[5],
+                [&] {
+                    if (fail_start)
+                        throw OperationError(QStringLiteral("Starttest fehlgeschlagen"));
+                },
+                {}, hooks);
             std::puts("done");
             return 0;
         } catch (const Error& error) {

@@ -18,15 +18,21 @@ using namespace tarvo;
 
 namespace {
 
-const char USAGE[] =
-    "tarvo-release keygen --out DIR\n"
-    "tarvo-release pack INSTALL_DIR --version V --out release.zip\n"
-    "tarvo-release sign release.zip --url URL --version V --minimum-updater V --notes FILE --key PRIVATE --out DIR\n"
-    "tarvo-release verify update.json update.json.sig [--key BASE64]\n"
-    "tarvo-release lint release.zip --manifest update.json\n";
+const char USAGE[]
+    = "tarvo-release keygen --out DIR\n"
+      "tarvo-release pack INSTALL_DIR --version V --out release.zip\n"
+      "tarvo-release sign release.zip --url URL --version V --minimum-updater V --notes FILE --key PRIVATE --out DIR\n"
+      "tarvo-release verify update.json update.json.sig [--key BASE64]\n"
+      "tarvo-release lint release.zip --manifest update.json\n";
 
-void out(const QString& text) { std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout); }
-void err(const QString& text) { std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr); }
+void out(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout);
+}
+void err(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
 
 struct Args {
     QStringList positional;
@@ -72,34 +78,37 @@ QByteArray read_all(const QString& path)
 
 int run(const QString& command, const Args& a)
 {
-    if (command == QStringLiteral("keygen") && has(a, 0, {QStringLiteral("out")})) {
+    if (command == QStringLiteral("keygen") && has(a, 0, { QStringLiteral("out") })) {
         out(release::keygen(a.options[QStringLiteral("out")]));
         return 0;
     }
-    if (command == QStringLiteral("pack") && has(a, 1, {QStringLiteral("version"), QStringLiteral("out")})) {
-        const Json listed = release::pack(a.positional[0], a.options[QStringLiteral("version")], a.options[QStringLiteral("out")]);
+    if (command == QStringLiteral("pack") && has(a, 1, { QStringLiteral("version"), QStringLiteral("out") })) {
+        const Json listed
+            = release::pack(a.positional[0], a.options[QStringLiteral("version")], a.options[QStringLiteral("out")]);
         out(QString::fromStdString(json_text(listed)));
         return 0;
     }
     if (command == QStringLiteral("sign")
-        && has(a, 1, {QStringLiteral("url"), QStringLiteral("version"), QStringLiteral("minimum-updater"), QStringLiteral("notes"),
-                      QStringLiteral("key"), QStringLiteral("out")})) {
-        const QString key = release::sign({a.positional[0], a.options[QStringLiteral("url")], a.options[QStringLiteral("version")],
-                                           a.options[QStringLiteral("minimum-updater")], a.options[QStringLiteral("notes")],
-                                           a.options[QStringLiteral("key")], a.options[QStringLiteral("out")]});
+        && has(a, 1,
+            { QStringLiteral("url"), QStringLiteral("version"), QStringLiteral("minimum-updater"),
+                QStringLiteral("notes"), QStringLiteral("key"), QStringLiteral("out") })) {
+        const QString key = release::sign({ a.positional[0], a.options[QStringLiteral("url")],
+            a.options[QStringLiteral("version")], a.options[QStringLiteral("minimum-updater")],
+            a.options[QStringLiteral("notes")], a.options[QStringLiteral("key")], a.options[QStringLiteral("out")] });
         out(QStringLiteral("Signiert mit dem öffentlichen Schlüssel ") + key);
         return 0;
     }
-    if (command == QStringLiteral("verify") && has(a, 2, {}, {QStringLiteral("key")})) {
-        const Json manifest = update::verify_manifest(read_all(a.positional[0]), read_all(a.positional[1]),
-                                                      a.options.value(QStringLiteral("key")));
+    if (command == QStringLiteral("verify") && has(a, 2, {}, { QStringLiteral("key") })) {
+        const Json manifest = update::verify_manifest(
+            read_all(a.positional[0]), read_all(a.positional[1]), a.options.value(QStringLiteral("key")));
         out(QString::fromStdString(json_text(manifest)));
         return 0;
     }
-    if (command == QStringLiteral("lint") && has(a, 1, {QStringLiteral("manifest")})) {
+    if (command == QStringLiteral("lint") && has(a, 1, { QStringLiteral("manifest") })) {
         const Json manifest = update::check_manifest(read_all(a.options[QStringLiteral("manifest")]));
         QTemporaryDir scratch;
-        const Json listed = update::extract_package(a.positional[0], scratch.filePath(QStringLiteral("package")), manifest);
+        const Json listed
+            = update::extract_package(a.positional[0], scratch.filePath(QStringLiteral("package")), manifest);
         out(QString::fromStdString(json_text(listed)));
         return 0;
     }
@@ -107,7 +116,7 @@ int run(const QString& command, const Args& a)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -32,7 +32,10 @@ namespace {
 
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
-[[noreturn]] void fail(const QString& message) { throw OperationError(message); }
+[[noreturn]] void fail(const QString& message)
+{
+    throw OperationError(message);
+}
 
 Key read_private_key(const QString& path)
 {
@@ -74,7 +77,7 @@ QByteArray read_all(const QString& path)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 QString keygen(const QString& folder)
 {
@@ -89,21 +92,24 @@ QString keygen(const QString& folder)
     const long length = BIO_get_mem_data(bio.get(), &data);
     const QString public_key = raw_public_base64(key.get());
     write_new_file(QDir(folder).filePath(QStringLiteral("private-key.pem")), QByteArray(data, int(length)),
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     write_new_file(QDir(folder).filePath(QStringLiteral("public-key.txt")), public_key.toLatin1() + "\n",
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return public_key;
 }
 
-QString public_key_of(const QString& private_key_file) { return raw_public_base64(read_private_key(private_key_file).get()); }
+QString public_key_of(const QString& private_key_file)
+{
+    return raw_public_base64(read_private_key(private_key_file).get());
+}
 
 Json pack(const QString& install_folder, const QString& version, const QString& zip_path)
 {
     update::version_tuple(version);
     const QDir root(QFileInfo(install_folder).absoluteFilePath());
     std::vector<std::string> paths;
-    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        root.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         if (platform::is_link_or_junction(file))
@@ -140,7 +146,8 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
             zip_source_free(data);
             zip_discard(archive);
             QFile::remove(zip_path);
-            fail(QStringLiteral("„%1“ konnte nicht ins Paket geschrieben werden: %2").arg(QString::fromStdString(path), text));
+            fail(QStringLiteral("„%1“ konnte nicht ins Paket geschrieben werden: %2")
+                     .arg(QString::fromStdString(path), text));
         }
         zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
     }
@@ -172,19 +179,22 @@ QString sign(const SignRequest& request)
     size_t length = sizeof signature;
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1
         || EVP_DigestSign(ctx.get(), signature, &length, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                          size_t(bytes.size())) != 1)
+               size_t(bytes.size()))
+            != 1)
         fail(QStringLiteral("Die Signatur konnte nicht erzeugt werden."));
-    const QByteArray signature_text = QByteArray(reinterpret_cast<const char*>(signature), int(length)).toBase64() + "\n";
+    const QByteArray signature_text
+        = QByteArray(reinterpret_cast<const char*>(signature), int(length)).toBase64() + "\n";
     const QString public_key = raw_public_base64(key.get());
     // exactly what the program will check, before anything is written
     update::verify_manifest(bytes, signature_text, public_key);
 
     if (!QDir().mkpath(request.out_folder))
         fail(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(request.out_folder));
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto everyone
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     write_new_file(QDir(request.out_folder).filePath(QStringLiteral("update.json")), bytes, everyone);
     write_new_file(QDir(request.out_folder).filePath(QStringLiteral("update.json.sig")), signature_text, everyone);
     return public_key;
 }
 
-}  // namespace tarvo::release
+} // namespace tarvo::release

@@ -21,7 +21,7 @@ struct SignRequest {
     QString version;
     QString minimum_updater;
     QString notes_file;
-    QString private_key;  // PEM file
+    QString private_key; // PEM file
     QString out_folder;
 };
 
@@ -32,4 +32,4 @@ QString sign(const SignRequest& request);
 // The Base64 public key of a PEM private key.
 QString public_key_of(const QString& private_key_file);
 
-}  // namespace tarvo::release
+} // namespace tarvo::release
