@@ -30,6 +30,9 @@ TEST(FileOps, RenameReplacesInOneStep)
 
 TEST(FileOps, LinksAreSeenWithoutFollowingThem)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes shortcuts on Windows, not symbolic links";
+#endif
     QTemporaryDir dir;
     test::write_file(dir.filePath(QStringLiteral("real")), "x");
     QDir().mkpath(dir.filePath(QStringLiteral("folder")));

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QThread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <csignal>
 #include <cstdio>
 
@@ -21,6 +25,7 @@ namespace {
 {
     // no destructor, no clean-up: what a power cut or a task-manager kill leaves behind
 #ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), 9);
     std::abort();
 #else
     std::raise(SIGKILL);
