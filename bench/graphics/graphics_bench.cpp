@@ -21,24 +21,26 @@ void main_page(benchmark::State& state)
 {
     const reports::MatchRecord record = test::sample_match(6);
     for (auto _ : state)
-        benchmark::DoNotOptimize(graphics::render(record, Json(), QStringLiteral("Ausführlich"), graphics::FORMATS[1].name));
+        benchmark::DoNotOptimize(
+            graphics::render(record, Json(), QStringLiteral("Ausführlich"), graphics::FORMATS[1].name));
 }
 BENCHMARK(main_page)->Unit(benchmark::kMillisecond);
 
 void detailserie_with_report(benchmark::State& state)
 {
     const reports::MatchRecord record = test::sample_match(6, REPORT);
-    const Json settings = {{"include_report_page", true}};
+    const Json settings = { { "include_report_page", true } };
     for (auto _ : state)
-        benchmark::DoNotOptimize(graphics::render(record, settings, QStringLiteral("Detailserie"), graphics::FORMATS[1].name));
+        benchmark::DoNotOptimize(
+            graphics::render(record, settings, QStringLiteral("Detailserie"), graphics::FORMATS[1].name));
 }
 BENCHMARK(detailserie_with_report)->Unit(benchmark::kMillisecond);
 
 void png_encode(benchmark::State& state)
 {
-    const QImage page = graphics::render(test::sample_match(6), Json(), QStringLiteral("Ausführlich"),
-                                         graphics::FORMATS[1].name)
-                            .first();
+    const QImage page
+        = graphics::render(test::sample_match(6), Json(), QStringLiteral("Ausführlich"), graphics::FORMATS[1].name)
+              .first();
     const bool optimised = state.range(0) != 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -50,7 +52,7 @@ void png_encode(benchmark::State& state)
 }
 BENCHMARK(png_encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,10 @@ QColor parse_color(const QString& text)
     return QColor(c.red(), c.green(), c.blue());
 }
 
-bool is_color(const QString& text) { return QColor::isValidColorName(text); }
+bool is_color(const QString& text)
+{
+    return QColor::isValidColorName(text);
+}
 
 int round_half_even(double value)
 {
@@ -34,14 +37,14 @@ QColor panel_color(const QColor& background, const QColor& secondary, double tra
     const double opacity = 1 - transparency / 100;
     const auto mix = [&](int b, int s) { return round_half_even(b * (1 - opacity) + s * opacity); };
     return QColor(mix(background.red(), secondary.red()), mix(background.green(), secondary.green()),
-                  mix(background.blue(), secondary.blue()));
+        mix(background.blue(), secondary.blue()));
 }
 
 QColor muted_color(const QColor& background, const QColor& text)
 {
     const auto mix = [](int b, int t) { return int(b * 0.35 + t * 0.65); };
-    return QColor(mix(background.red(), text.red()), mix(background.green(), text.green()),
-                  mix(background.blue(), text.blue()));
+    return QColor(
+        mix(background.red(), text.red()), mix(background.green(), text.green()), mix(background.blue(), text.blue()));
 }
 
 namespace {
@@ -76,9 +79,12 @@ double read_transparency(const Json& settings)
                          .arg(value.is_string() ? qstr(value) : QString::fromStdString(value.dump())));
 }
 
-}  // namespace
+} // namespace
 
-Graphic::Graphic(QSize size, const Json& settings_) : w(size.width()), h(size.height()), settings(settings_)
+Graphic::Graphic(QSize size, const Json& settings_)
+    : w(size.width())
+    , h(size.height())
+    , settings(settings_)
 {
     bg = setting_color(settings, "background");
     fg = setting_color(settings, "text");
@@ -118,7 +124,10 @@ QColor Graphic::color(const QString& value) const
     return parse_color(value);
 }
 
-QString font_file(bool bold) { return font_folder() + QLatin1Char('/') + (bold ? bold_font_name() : regular_font_name()); }
+QString font_file(bool bold)
+{
+    return font_folder() + QLatin1Char('/') + (bold ? bold_font_name() : regular_font_name());
+}
 
 namespace {
 
@@ -134,18 +143,18 @@ QString family_of(bool bold)
     const QString path = font_file(bold);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("Die Schriftdatei „%1“ kann nicht geladen werden.").arg(path),
-                            file.errorString());
+        throw PlatformError(
+            QStringLiteral("Die Schriftdatei „%1“ kann nicht geladen werden.").arg(path), file.errorString());
     const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
     const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (names.isEmpty())
         throw PlatformError(QStringLiteral("Die Schriftdatei „%1“ kann nicht geladen werden.").arg(path),
-                            QStringLiteral("keine lesbare Schrift"));
+            QStringLiteral("keine lesbare Schrift"));
     family = names.first();
     return family;
 }
 
-}  // namespace
+} // namespace
 
 QFont Graphic::font(int size, bool bold)
 {
@@ -156,4 +165,4 @@ QFont Graphic::font(int size, bool bold)
     return f;
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

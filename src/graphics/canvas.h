@@ -31,12 +31,12 @@ public:
     int w = 0;
     int h = 0;
     Json settings;
-    QColor bg;     // "@background"
-    QColor fg;     // "@text"
-    QColor ac;     // "@accent"
-    QImage im;     // Format_RGB32, w x h, filled with bg
-    QColor panel;  // "@panel": background and secondary mixed by the transparency
-    QColor muted;  // "@muted": 0.35 background + 0.65 text, truncated
+    QColor bg; // "@background"
+    QColor fg; // "@text"
+    QColor ac; // "@accent"
+    QImage im; // Format_RGB32, w x h, filled with bg
+    QColor panel; // "@panel": background and secondary mixed by the transparency
+    QColor muted; // "@muted": 0.35 background + 0.65 text, truncated
 
     // The colour of a palette reference ("@text", "@muted", "@accent", "@background", "@panel").
     std::optional<QColor> palette(const QString& reference) const;
@@ -58,4 +58,4 @@ QColor panel_color(const QColor& background, const QColor& secondary, double tra
 // The muted colour: each channel background * 0.35 + text * 0.65, truncated.
 QColor muted_color(const QColor& background, const QColor& text);
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

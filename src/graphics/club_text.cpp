@@ -40,12 +40,12 @@ const QRegularExpression& pins_group()
     return re;
 }
 
-}  // namespace
+} // namespace
 
 QString number(double n)
 {
     // std::to_chars with precision is printf's %g and ignores the process locale
-    std::array<char, 64> buffer{};
+    std::array<char, 64> buffer {};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n, std::chars_format::general, 6);
     QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
     text.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -107,7 +107,7 @@ QString caption(const MatchRecord& record, const Json& settings)
 namespace {
 
 void check_side(int i, const QString& starter, const std::vector<SetRecord>& sets, const reports::SideStats& stats,
-                QStringList& messages)
+    QStringList& messages)
 {
     const QString prefix = QStringLiteral("Starter %1: ").arg(i);
     if (sets.size() != 4) {
@@ -133,12 +133,12 @@ void check_side(int i, const QString& starter, const std::vector<SetRecord>& set
     }
     if (!pins_ok)
         messages << prefix + QStringLiteral("geänderte Holz stimmen nicht mit den PDF-Sätzen überein.");
-    const std::array<std::pair<const char*, bool>, 4> sums = {{
-        {"volle", volle == stats.volle},
-        {"abr", abr == stats.abr},
-        {"fe", fe == stats.fe},
-        {"bonus", bonus == stats.bonus},
-    }};
+    const std::array<std::pair<const char*, bool>, 4> sums = { {
+        { "volle", volle == stats.volle },
+        { "abr", abr == stats.abr },
+        { "fe", fe == stats.fe },
+        { "bonus", bonus == stats.bonus },
+    } };
     for (const auto& [key, equal] : sums)
         if (!equal)
             messages << prefix + QString::fromLatin1(key) + QStringLiteral("-Summe stimmt nicht.");
@@ -146,7 +146,7 @@ void check_side(int i, const QString& starter, const std::vector<SetRecord>& set
         messages << prefix + QStringLiteral("negativer Bonus.");
 }
 
-}  // namespace
+} // namespace
 
 QStringList validate_details(const MatchRecord& record)
 {
@@ -176,10 +176,10 @@ QStringList validate_details(const MatchRecord& record)
         }
         if (!valid)
             messages << QStringLiteral("Starter %1: Satzpunkte ungültig.").arg(i);
-        else if (stated != std::vector<double>{home_sp, away_sp})
+        else if (stated != std::vector<double> { home_sp, away_sp })
             messages << QStringLiteral("Starter %1: Satzpunktsumme stimmt nicht.").arg(i);
     }
     return messages;
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

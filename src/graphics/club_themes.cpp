@@ -5,30 +5,38 @@
 namespace tarvo::graphics {
 
 const QList<Club> CLUBS = {
-    {QStringLiteral("KC Arlenau"), QStringLiteral("kc_arlenau.png"), QStringLiteral("#D5AF36"), QStringLiteral("#18232B")},
-    {QStringLiteral("JSpG Arlenau"), QStringLiteral("jspg_arlenau.png"), QStringLiteral("#D40024"), QStringLiteral("#18232B")},
-    {QStringLiteral("JSpG Birkwang/Tessach"), QStringLiteral("jspg_birkwang_tessach.png"), QStringLiteral("#B5A565"),
-     QStringLiteral("#142435")},
-    {QStringLiteral("SKC Franken Arlenau"), QStringLiteral("skc_franken.png"), QStringLiteral("#D40024"), QStringLiteral("#10151E")},
-    {QStringLiteral("KV Greif Arlenau"), QStringLiteral("kv_greif.png"), QStringLiteral("#DBC995"), QStringLiteral("#102C20")},
-    {QStringLiteral("SKC Birkwang"), QStringLiteral("skc_birkwang.png"), QStringLiteral("#B5A565"), QStringLiteral("#181915")},
-    {QStringLiteral("SKC Blau-Weiß Arlenau"), QStringLiteral("skc_bw_arlenau.jpg"), QStringLiteral("#5884D0"),
-     QStringLiteral("#111C35")},
-    {QStringLiteral("ESV Ostwinkel"), QStringLiteral("esv_ostwinkel.png"), QStringLiteral("#608FFF"), QStringLiteral("#0E1C46")},
-    {QStringLiteral("SKC Adler-Falke Arlenau"), QStringLiteral("adler_falke_arlenau.png"), QStringLiteral("#D72D32"),
-     QStringLiteral("#201415")},
-    {QStringLiteral("SKC Blau-Weiß Tessach"), QStringLiteral("tessach.png"), QStringLiteral("#6A9CC8"), QStringLiteral("#142435")},
-    {QStringLiteral("TSV 03 Falkenried"), QStringLiteral("falkenried.png"), QStringLiteral("#3194EF"), QStringLiteral("#10243B")},
-    {QStringLiteral("KC Eulen Grauwerth"), QStringLiteral("eulen_grauwerth.png"), QStringLiteral("#E04336"),
-     QStringLiteral("#271716")},
+    { QStringLiteral("KC Arlenau"), QStringLiteral("kc_arlenau.png"), QStringLiteral("#D5AF36"),
+        QStringLiteral("#18232B") },
+    { QStringLiteral("JSpG Arlenau"), QStringLiteral("jspg_arlenau.png"), QStringLiteral("#D40024"),
+        QStringLiteral("#18232B") },
+    { QStringLiteral("JSpG Birkwang/Tessach"), QStringLiteral("jspg_birkwang_tessach.png"), QStringLiteral("#B5A565"),
+        QStringLiteral("#142435") },
+    { QStringLiteral("SKC Franken Arlenau"), QStringLiteral("skc_franken.png"), QStringLiteral("#D40024"),
+        QStringLiteral("#10151E") },
+    { QStringLiteral("KV Greif Arlenau"), QStringLiteral("kv_greif.png"), QStringLiteral("#DBC995"),
+        QStringLiteral("#102C20") },
+    { QStringLiteral("SKC Birkwang"), QStringLiteral("skc_birkwang.png"), QStringLiteral("#B5A565"),
+        QStringLiteral("#181915") },
+    { QStringLiteral("SKC Blau-Weiß Arlenau"), QStringLiteral("skc_bw_arlenau.jpg"), QStringLiteral("#5884D0"),
+        QStringLiteral("#111C35") },
+    { QStringLiteral("ESV Ostwinkel"), QStringLiteral("esv_ostwinkel.png"), QStringLiteral("#608FFF"),
+        QStringLiteral("#0E1C46") },
+    { QStringLiteral("SKC Adler-Falke Arlenau"), QStringLiteral("adler_falke_arlenau.png"), QStringLiteral("#D72D32"),
+        QStringLiteral("#201415") },
+    { QStringLiteral("SKC Blau-Weiß Tessach"), QStringLiteral("tessach.png"), QStringLiteral("#6A9CC8"),
+        QStringLiteral("#142435") },
+    { QStringLiteral("TSV 03 Falkenried"), QStringLiteral("falkenried.png"), QStringLiteral("#3194EF"),
+        QStringLiteral("#10243B") },
+    { QStringLiteral("KC Eulen Grauwerth"), QStringLiteral("eulen_grauwerth.png"), QStringLiteral("#E04336"),
+        QStringLiteral("#271716") },
 };
 
 const QList<Format> FORMATS = {
-    {QStringLiteral("1:1 · 1080 × 1080"), 1080, 1080},
-    {QStringLiteral("9:16 · 1080 × 1920"), 1080, 1920},
+    { QStringLiteral("1:1 · 1080 × 1080"), 1080, 1080 },
+    { QStringLiteral("9:16 · 1080 × 1920"), 1080, 1920 },
 };
 
-const QStringList MODES = {QStringLiteral("Kompakt"), QStringLiteral("Ausführlich"), QStringLiteral("Detailserie")};
+const QStringList MODES = { QStringLiteral("Kompakt"), QStringLiteral("Ausführlich"), QStringLiteral("Detailserie") };
 
 namespace {
 Json make_defaults()
@@ -46,7 +54,7 @@ Json make_defaults()
     d["format"] = "9:16 · 1080 × 1920";
     return d;
 }
-}  // namespace
+} // namespace
 
 const Json DEFAULTS = make_defaults();
 
@@ -85,6 +93,9 @@ Json overlay(const Json& base, const Json& over)
     return result;
 }
 
-Json merged_settings(const Json& settings) { return overlay(DEFAULTS, settings); }
+Json merged_settings(const Json& settings)
+{
+    return overlay(DEFAULTS, settings);
+}
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

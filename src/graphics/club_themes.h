@@ -15,9 +15,9 @@ namespace tarvo::graphics {
 // One club colour preset; the order of CLUBS is the order of the sender list.
 struct Club {
     QString name;
-    QString logo;        // file name in the folder "Logos" of the resource folder
-    QString accent;      // "#RRGGBB"
-    QString background;  // "#RRGGBB"
+    QString logo; // file name in the folder "Logos" of the resource folder
+    QString accent; // "#RRGGBB"
+    QString background; // "#RRGGBB"
 };
 
 extern const QList<Club> CLUBS;
@@ -28,10 +28,10 @@ extern const Json DEFAULTS;
 
 // One image format; FORMATS keeps the order in which the user sees them.
 struct Format {
-    QString name;  // "1:1 · 1080 × 1080"
+    QString name; // "1:1 · 1080 × 1080"
     int width = 0;
     int height = 0;
-    QSize size() const { return {width, height}; }
+    QSize size() const { return { width, height }; }
 };
 
 extern const QList<Format> FORMATS;
@@ -67,7 +67,7 @@ QString default_logo();
 // printf %g with a decimal comma: 512 -> "512", 2.0 -> "2", "0,5" -> "0,5"; InputError on a non-number.
 QString number(double n);
 QString number(const QString& text);
-QString number(const Json& value);  // a JSON number or a numeric text
+QString number(const Json& value); // a JSON number or a numeric text
 
 // "6:2" -> "6 : 2", each piece through `number`.
 QString points(const QString& text);
@@ -81,4 +81,4 @@ QString caption(const reports::MatchRecord& record, const Json& settings);
 // German messages about inconsistent set details, in the order found (repeats possible).
 QStringList validate_details(const reports::MatchRecord& record);
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

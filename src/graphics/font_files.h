@@ -11,4 +11,4 @@ QString font_folder();
 QString regular_font_name();
 QString bold_font_name();
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

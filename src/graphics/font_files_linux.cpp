@@ -3,8 +3,17 @@
 namespace tarvo::graphics {
 
 // Open Sans (fonts-open-sans): a freely licensed humanist sans-serif close to Segoe UI.
-QString font_folder() { return QStringLiteral("/usr/share/fonts/truetype/open-sans"); }
-QString regular_font_name() { return QStringLiteral("OpenSans-Regular.ttf"); }
-QString bold_font_name() { return QStringLiteral("OpenSans-Bold.ttf"); }
+QString font_folder()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/open-sans");
+}
+QString regular_font_name()
+{
+    return QStringLiteral("OpenSans-Regular.ttf");
+}
+QString bold_font_name()
+{
+    return QStringLiteral("OpenSans-Bold.ttf");
+}
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

@@ -11,10 +11,16 @@ QString font_folder()
     if (n == 0 || n >= MAX_PATH)
         return QStringLiteral("C:/Windows/Fonts");
     return QString::fromWCharArray(buffer, int(n)).replace(QLatin1Char('\\'), QLatin1Char('/'))
-           + QStringLiteral("/Fonts");
+        + QStringLiteral("/Fonts");
 }
 
-QString regular_font_name() { return QStringLiteral("segoeui.ttf"); }
-QString bold_font_name() { return QStringLiteral("segoeuib.ttf"); }
+QString regular_font_name()
+{
+    return QStringLiteral("segoeui.ttf");
+}
+QString bold_font_name()
+{
+    return QStringLiteral("segoeuib.ttf");
+}
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

@@ -20,9 +20,9 @@ double sinc(double x)
 
 // Normalised weights of every output position along one axis.
 struct Taps {
-    std::vector<int> first;       // first source index per output index
-    std::vector<int> count;       // number of taps per output index
-    std::vector<float> weights;   // count[i] weights per output index, at i * stride
+    std::vector<int> first; // first source index per output index
+    std::vector<int> count; // number of taps per output index
+    std::vector<float> weights; // count[i] weights per output index, at i * stride
     int stride = 0;
 };
 
@@ -55,7 +55,10 @@ Taps taps(int in_size, int out_size)
     return t;
 }
 
-inline uchar clip8(float v) { return uchar(std::clamp(int(std::lround(v)), 0, 255)); }
+inline uchar clip8(float v)
+{
+    return uchar(std::clamp(int(std::lround(v)), 0, 255));
+}
 
 // Filters rows (horizontal) of premultiplied ARGB pixels.
 QImage pass_horizontal(const QImage& src, int out_w)
@@ -66,7 +69,7 @@ QImage pass_horizontal(const QImage& src, int out_w)
         const uchar* in = src.constScanLine(y);
         uchar* out = dst.scanLine(y);
         for (int x = 0; x < out_w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
+            float acc[4] = { 0, 0, 0, 0 };
             const float* w = &t.weights[size_t(x) * size_t(t.stride)];
             const uchar* p = in + size_t(t.first[size_t(x)]) * 4;
             for (int k = 0; k < t.count[size_t(x)]; ++k, p += 4)
@@ -115,7 +118,7 @@ void clamp_to_alpha(QImage& img)
     }
 }
 
-}  // namespace
+} // namespace
 
 double lanczos3(double x)
 {
@@ -139,4 +142,4 @@ QImage resize_lanczos(const QImage& source, int width, int height)
     return img;
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

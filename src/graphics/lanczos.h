@@ -11,4 +11,4 @@ double lanczos3(double x);
 // The result is Format_ARGB32_Premultiplied; colour and alpha are filtered premultiplied.
 QImage resize_lanczos(const QImage& source, int width, int height);
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

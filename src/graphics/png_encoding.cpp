@@ -23,7 +23,7 @@ void append(png_structp png, png_bytep data, png_size_t length)
     static_cast<Sink*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
-void no_flush(png_structp) {}
+void no_flush(png_structp) { }
 
 // Rendered pages are large flat areas with anti-aliased text: unfiltered rows compress best and fastest.
 bool write_optimised(const QImage& source, Sink& sink)
@@ -40,8 +40,8 @@ bool write_optimised(const QImage& source, Sink& sink)
     }
     png_set_write_fn(png, &sink, append, no_flush);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+        alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
@@ -61,7 +61,7 @@ bool write_optimised(const QImage& source, Sink& sink)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray png_bytes(const QImage& image, bool optimised)
 {
@@ -81,4 +81,4 @@ QByteArray png_bytes(const QImage& image, bool optimised)
     return bytes;
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

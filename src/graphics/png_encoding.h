@@ -9,4 +9,4 @@ namespace tarvo::graphics {
 // otherwise the encoder's default settings apply (the export). PlatformError if encoding fails.
 QByteArray png_bytes(const QImage& image, bool optimised = false);
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

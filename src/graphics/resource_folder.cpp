@@ -9,7 +9,8 @@ namespace tarvo::graphics {
 QString resource_folder_for(const QString& exe_dir, const QString& source_resources)
 {
     if (!exe_dir.isEmpty())
-        for (const QString& c : {exe_dir + QStringLiteral("/resources"), exe_dir + QStringLiteral("/_internal/resources")})
+        for (const QString& c :
+            { exe_dir + QStringLiteral("/resources"), exe_dir + QStringLiteral("/_internal/resources") })
             if (QFileInfo(c).isDir())
                 return QDir::cleanPath(c);
     return QDir::cleanPath(source_resources);
@@ -38,4 +39,4 @@ QString default_logo()
     return root + QStringLiteral("/Logos/skc_franken.png");
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

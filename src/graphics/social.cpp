@@ -15,8 +15,8 @@
 
 namespace tarvo::graphics {
 
-QList<QImage> render(const reports::MatchRecord& record, const Json& settings, const QString& mode,
-                     const QString& format_name)
+QList<QImage> render(
+    const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& format_name)
 {
     Json effective = merged_settings(settings);
     effective["logo"] = jstr(logo_path(effective["logo"].is_string() ? qstr(effective["logo"]) : QString()));
@@ -25,7 +25,7 @@ QList<QImage> render(const reports::MatchRecord& record, const Json& settings, c
         throw InputError(QStringLiteral("Unbekanntes Bildformat: „%1“.").arg(format));
     QStringList messages = validate_details(record);
     if (!messages.isEmpty()) {
-        messages.removeDuplicates();  // keeps each first occurrence in place
+        messages.removeDuplicates(); // keeps each first occurrence in place
         throw InputError(messages.join(QLatin1Char('\n')));
     }
     if (!MODES.contains(mode))
@@ -41,7 +41,7 @@ QString export_folder_name(std::chrono::system_clock::time_point when)
     const auto micros = duration_cast<microseconds>(since_epoch - secs).count();
     const QDateTime local = QDateTime::fromSecsSinceEpoch(secs.count());
     return QStringLiteral("Spielbericht-") + local.toString(QStringLiteral("yyyyMMdd-HHmmss-"))
-           + QStringLiteral("%1").arg(micros, 6, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(micros, 6, 10, QLatin1Char('0'));
 }
 
 namespace {
@@ -62,10 +62,10 @@ QByteArray crlf_text(QString text)
     return text.toUtf8();
 }
 
-}  // namespace
+} // namespace
 
 QString export_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt,
-                     const QString& folder, const QString& text, const Clock& now)
+    const QString& folder, const QString& text, const Clock& now)
 {
     const QList<QImage> pages = render(record, settings, mode, fmt);
     const QString target = QDir::cleanPath(QDir(folder).filePath(export_folder_name(now())));
@@ -74,7 +74,7 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
     const bool created = std::filesystem::create_directory(std::filesystem::path(target.toStdU16String()), ec);
     if (ec)
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ kann nicht angelegt werden.").arg(target),
-                            QString::fromLocal8Bit(ec.message()));
+            QString::fromLocal8Bit(ec.message()));
     if (!created)
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ existiert bereits.").arg(target));
     for (qsizetype n = 0; n < pages.size(); ++n) {
@@ -85,4 +85,4 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
     return target;
 }
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

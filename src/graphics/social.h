@@ -16,7 +16,7 @@ namespace tarvo::graphics {
 // or null (DEFAULTS apply); an empty format name means the first of FORMATS. Checks, in order:
 // the format name, the set details, the mode.
 QList<QImage> render(const reports::MatchRecord& record, const Json& settings = Json(),
-                     const QString& mode = QStringLiteral("Kompakt"), const QString& format_name = {});
+    const QString& mode = QStringLiteral("Kompakt"), const QString& format_name = {});
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -26,8 +26,7 @@ QString export_folder_name(std::chrono::system_clock::time_point when);
 // Renders, then writes 01.png, 02.png ... and "Beitrag.txt" (UTF-8, CR LF) into a new folder
 // export_folder_name(now) inside `folder`, creating missing parents; returns that folder's path.
 // PlatformError when the folder exists already (nothing is overwritten) or cannot be written.
-QString export_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode,
-                     const QString& fmt, const QString& folder, const QString& text,
-                     const Clock& now = std::chrono::system_clock::now);
+QString export_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt,
+    const QString& folder, const QString& text, const Clock& now = std::chrono::system_clock::now);
 
-}  // namespace tarvo::graphics
+} // namespace tarvo::graphics

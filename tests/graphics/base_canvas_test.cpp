@@ -52,13 +52,9 @@ TEST(Canvas, PanelByTransparency)
         QColor panel;
     };
     const Case cases[] = {
-        {"86", QColor(56, 66, 73)},
-        {86, QColor(56, 66, 73)},
-        {86.0, QColor(56, 66, 73)},
-        {" 86 ", QColor(56, 66, 73)},
-        {"100", QColor(0x18, 0x23, 0x2B)},
-        {"0", QColor(255, 255, 255)},
-        {"50", QColor(140, 145, 149)},  // 139.5 -> 140, 145, 149
+        { "86", QColor(56, 66, 73) }, { 86, QColor(56, 66, 73) }, { 86.0, QColor(56, 66, 73) },
+        { " 86 ", QColor(56, 66, 73) }, { "100", QColor(0x18, 0x23, 0x2B) }, { "0", QColor(255, 255, 255) },
+        { "50", QColor(140, 145, 149) }, // 139.5 -> 140, 145, 149
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transparency.dump());
@@ -80,7 +76,7 @@ TEST(Canvas, PanelRoundsHalfToEven)
     EXPECT_EQ(round_half_even(3.5), 4);
     EXPECT_EQ(round_half_even(-0.5), 0);
     EXPECT_EQ(round_half_even(0.5000001), 1);
-    EXPECT_EQ(muted_color(QColor(0, 0, 0), QColor(255, 255, 255)), QColor(165, 165, 165));  // 165.75 cut
+    EXPECT_EQ(muted_color(QColor(0, 0, 0), QColor(255, 255, 255)), QColor(165, 165, 165)); // 165.75 cut
 }
 
 TEST(Canvas, Failures)
@@ -88,19 +84,19 @@ TEST(Canvas, Failures)
     struct Case {
         const char* key;
         Json value;
-        const char* message;  // empty: any InputError
+        const char* message; // empty: any InputError
     };
     const Case cases[] = {
-        {"transparency", "100.5", "Transparenz muss zwischen 0 und 100 liegen."},
-        {"transparency", "-1", "Transparenz muss zwischen 0 und 100 liegen."},
-        {"transparency", -1, "Transparenz muss zwischen 0 und 100 liegen."},
-        {"transparency", "nan", "Transparenz muss zwischen 0 und 100 liegen."},
-        {"transparency", "86,5", ""},
-        {"transparency", "", ""},
-        {"background", "#12345", "Ungültige Farbe: „#12345“."},
-        {"text", "weißlich", "Ungültige Farbe: „weißlich“."},
-        {"accent", "", "Ungültige Farbe: „“."},
-        {"secondary", "#GGGGGG", "Ungültige Farbe: „#GGGGGG“."},
+        { "transparency", "100.5", "Transparenz muss zwischen 0 und 100 liegen." },
+        { "transparency", "-1", "Transparenz muss zwischen 0 und 100 liegen." },
+        { "transparency", -1, "Transparenz muss zwischen 0 und 100 liegen." },
+        { "transparency", "nan", "Transparenz muss zwischen 0 und 100 liegen." },
+        { "transparency", "86,5", "" },
+        { "transparency", "", "" },
+        { "background", "#12345", "Ungültige Farbe: „#12345“." },
+        { "text", "weißlich", "Ungültige Farbe: „weißlich“." },
+        { "accent", "", "Ungültige Farbe: „“." },
+        { "secondary", "#GGGGGG", "Ungültige Farbe: „#GGGGGG“." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
@@ -128,15 +124,18 @@ TEST(Canvas, Failures)
 TEST(Canvas, ColourParser)
 {
     const std::pair<const char*, QColor> good[] = {
-        {"#D5AF36", QColor(0xD5, 0xAF, 0x36)}, {"#d5af36", QColor(0xD5, 0xAF, 0x36)}, {"#fff", QColor(255, 255, 255)},
-        {"red", QColor(255, 0, 0)},            {"SteelBlue", QColor(70, 130, 180)},
+        { "#D5AF36", QColor(0xD5, 0xAF, 0x36) },
+        { "#d5af36", QColor(0xD5, 0xAF, 0x36) },
+        { "#fff", QColor(255, 255, 255) },
+        { "red", QColor(255, 0, 0) },
+        { "SteelBlue", QColor(70, 130, 180) },
     };
     for (const auto& [text, colour] : good) {
         SCOPED_TRACE(text);
         EXPECT_EQ(parse_color(QString::fromUtf8(text)), colour);
         EXPECT_TRUE(is_color(QString::fromUtf8(text)));
     }
-    for (const char* text : {"", "#", "#12", "D5AF36", "rot", "@text"}) {
+    for (const char* text : { "", "#", "#12", "D5AF36", "rot", "@text" }) {
         SCOPED_TRACE(text);
         EXPECT_THROW(parse_color(QString::fromUtf8(text)), InputError);
         EXPECT_FALSE(is_color(QString::fromUtf8(text)));
@@ -145,7 +144,7 @@ TEST(Canvas, ColourParser)
 
 TEST(Canvas, FontsComeFromTheirFiles)
 {
-    for (const bool bold : {false, true}) {
+    for (const bool bold : { false, true }) {
         SCOPED_TRACE(bold);
         const QFont f = Graphic::font(28, bold);
         EXPECT_EQ(f.pixelSize(), 28);
@@ -157,8 +156,8 @@ TEST(Canvas, FontsComeFromTheirFiles)
         EXPECT_EQ(raw.weight(), from_file.weight());
     }
     EXPECT_NE(QRawFont::fromFont(Graphic::font(20, true)).styleName(),
-              QRawFont::fromFont(Graphic::font(20, false)).styleName());
+        QRawFont::fromFont(Graphic::font(20, false)).styleName());
 }
 
-}  // namespace
-}  // namespace tarvo::graphics
+} // namespace
+} // namespace tarvo::graphics

@@ -8,8 +8,15 @@ namespace {
 TEST(Lanczos, KernelKnownValues)
 {
     const std::pair<double, double> cases[] = {
-        {0.0, 1.0}, {1.0, 0.0}, {2.0, 0.0}, {3.0, 0.0}, {-3.5, 0.0},
-        {0.5, 0.6079271018540267}, {-0.5, 0.6079271018540267}, {1.5, -0.13509491152311703}, {2.5, 0.024317084074161077},
+        { 0.0, 1.0 },
+        { 1.0, 0.0 },
+        { 2.0, 0.0 },
+        { 3.0, 0.0 },
+        { -3.5, 0.0 },
+        { 0.5, 0.6079271018540267 },
+        { -0.5, 0.6079271018540267 },
+        { 1.5, -0.13509491152311703 },
+        { 2.5, 0.024317084074161077 },
     };
     for (const auto& [x, y] : cases) {
         SCOPED_TRACE(x);
@@ -43,11 +50,11 @@ TEST(Lanczos, KnownResults)
     };
     // expected values: ImageMagick 6 "convert -filter Lanczos -resize" on the same rows, 8-bit
     const Case cases[] = {
-        {"constant stays constant", {90, 90, 90, 90, 90, 90, 90, 90}, 3, {90, 90, 90}},
-        {"same size is a copy", {0, 10, 200, 255}, 4, {0, 10, 200, 255}},
-        {"step halved", {0, 0, 0, 0, 255, 255, 255, 255}, 4, {0, 12, 242, 255}},
-        {"impulse halved", {0, 0, 0, 255, 0, 0, 0, 0}, 4, {0, 112, 34, 0}},
-        {"enlarged step rings and clips", {0, 0, 255, 255}, 8, {9, 0, 0, 53, 201, 255, 255, 245}},
+        { "constant stays constant", { 90, 90, 90, 90, 90, 90, 90, 90 }, 3, { 90, 90, 90 } },
+        { "same size is a copy", { 0, 10, 200, 255 }, 4, { 0, 10, 200, 255 } },
+        { "step halved", { 0, 0, 0, 0, 255, 255, 255, 255 }, 4, { 0, 12, 242, 255 } },
+        { "impulse halved", { 0, 0, 0, 255, 0, 0, 0, 0 }, 4, { 0, 112, 34, 0 } },
+        { "enlarged step rings and clips", { 0, 0, 255, 255 }, 8, { 9, 0, 0, 53, 201, 255, 255, 245 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,5 +96,5 @@ TEST(Lanczos, ShrinksBothAxes)
     EXPECT_EQ(resize_lanczos(img, 0, -5).size(), QSize(1, 1));
 }
 
-}  // namespace
-}  // namespace tarvo::graphics
+} // namespace
+} // namespace tarvo::graphics

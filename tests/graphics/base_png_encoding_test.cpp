@@ -28,11 +28,11 @@ TEST(PngEncoding, DecodesToTheSamePixels)
         bool optimised;
     };
     const Case cases[] = {
-        {"page, optimised", QImage::Format_RGB32, true},
-        {"page, default", QImage::Format_RGB32, false},
-        {"transparent, optimised", QImage::Format_ARGB32, true},
-        {"premultiplied, optimised", QImage::Format_ARGB32_Premultiplied, true},
-        {"rgb888, optimised", QImage::Format_RGB888, true},
+        { "page, optimised", QImage::Format_RGB32, true },
+        { "page, default", QImage::Format_RGB32, false },
+        { "transparent, optimised", QImage::Format_ARGB32, true },
+        { "premultiplied, optimised", QImage::Format_ARGB32_Premultiplied, true },
+        { "rgb888, optimised", QImage::Format_RGB888, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,5 +46,5 @@ TEST(PngEncoding, DecodesToTheSamePixels)
     }
 }
 
-}  // namespace
-}  // namespace tarvo::graphics
+} // namespace
+} // namespace tarvo::graphics

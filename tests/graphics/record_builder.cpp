@@ -66,7 +66,7 @@ QString names_of(const QString& text)
     return text.left(blank);
 }
 
-}  // namespace
+} // namespace
 
 void resync(StarterRow& row)
 {
@@ -86,11 +86,12 @@ void resync(StarterRow& row)
 
 MatchRecord sample_match(int rows, const QString& report)
 {
-    const QStringList home_names = {QStringLiteral("J. Müller"), QStringLiteral("B. Weiß"), QStringLiteral("K.-H. Schäfer"),
-                                    QStringLiteral("Ö. Yılmaz"), QStringLiteral("F. Groß"), QStringLiteral("M. Bäumler")};
-    const QStringList away_names = {QStringLiteral("S. Köhler"), QStringLiteral("T. Fürst + L. Vogt"),
-                                    QStringLiteral("A. Strauß"), QStringLiteral("D. Hübner"),
-                                    QStringLiteral("P. Jäger-Östreicher"), QStringLiteral("R. Löw")};
+    const QStringList home_names
+        = { QStringLiteral("J. Müller"), QStringLiteral("B. Weiß"), QStringLiteral("K.-H. Schäfer"),
+              QStringLiteral("Ö. Yılmaz"), QStringLiteral("F. Groß"), QStringLiteral("M. Bäumler") };
+    const QStringList away_names
+        = { QStringLiteral("S. Köhler"), QStringLiteral("T. Fürst + L. Vogt"), QStringLiteral("A. Strauß"),
+              QStringLiteral("D. Hübner"), QStringLiteral("P. Jäger-Östreicher"), QStringLiteral("R. Löw") };
     MatchRecord r;
     r.source = QStringLiteral("sample.pdf");
     r.form = rows == 6 ? QStringLiteral("Männer – 6er") : QStringLiteral("Frauen – 4er");
@@ -122,9 +123,9 @@ MatchRecord sample_match(int rows, const QString& report)
         const bool home_bonus = row.home_stats.bonus > 0;
         const bool away_bonus = row.away_stats.bonus > 0;
         row.home = home_names[i] + QLatin1Char(' ') + QString::number(row.home_total)
-                   + (home_bonus ? QStringLiteral(" (B)") : QString());
+            + (home_bonus ? QStringLiteral(" (B)") : QString());
         row.away = away_names[i] + QLatin1Char(' ') + QString::number(row.away_total)
-                   + (away_bonus ? QStringLiteral(" (B)") : QString());
+            + (away_bonus ? QStringLiteral(" (B)") : QString());
         row.sp = point_text(hsp) + QLatin1Char(':') + point_text(asp);
         const bool home_wins = hsp > asp || (hsp == asp && row.home_total > row.away_total);
         const bool draw = hsp == asp && row.home_total == row.away_total;
@@ -142,4 +143,4 @@ MatchRecord sample_match(int rows, const QString& report)
     return r;
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -23,7 +23,7 @@ CliRun cli(const QStringList& args)
     QProcess p;
     p.start(QStringLiteral(TARVO_CLI_PATH), args);
     EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
 }
 
 class Cli : public ::testing::Test {
@@ -43,33 +43,33 @@ protected:
 TEST_F(Cli, RenderWritesNumberedPages)
 {
     const QString out = m_tmp.filePath(QStringLiteral("seiten"));
-    const CliRun r = cli({QStringLiteral("render"), m_record, QStringLiteral("--mode"), QStringLiteral("Detailserie"),
-                       QStringLiteral("--format"), FORMATS[0].name, QStringLiteral("--settings"), m_settings,
-                       QStringLiteral("--out"), out});
+    const CliRun r = cli({ QStringLiteral("render"), m_record, QStringLiteral("--mode"), QStringLiteral("Detailserie"),
+        QStringLiteral("--format"), FORMATS[0].name, QStringLiteral("--settings"), m_settings, QStringLiteral("--out"),
+        out });
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
-              QStringList({QStringLiteral("01.png"), QStringLiteral("02.png"), QStringLiteral("03.png"),
-                           QStringLiteral("04.png")}));
+        QStringList({ QStringLiteral("01.png"), QStringLiteral("02.png"), QStringLiteral("03.png"),
+            QStringLiteral("04.png") }));
     EXPECT_EQ(QImage(out + QStringLiteral("/04.png")).size(), QSize(1080, 1080));
 }
 
 TEST_F(Cli, CaptionUsesTheSettingsSender)
 {
-    const CliRun r = cli({QStringLiteral("caption"), m_record, QStringLiteral("--settings"), m_settings});
+    const CliRun r = cli({ QStringLiteral("caption"), m_record, QStringLiteral("--settings"), m_settings });
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("ESV Ostwinkel | Bezirksoberliga Männer\n"))) << r.out.toStdString();
-    const CliRun plain = cli({QStringLiteral("caption"), m_record});
+    const CliRun plain = cli({ QStringLiteral("caption"), m_record });
     EXPECT_TRUE(plain.out.startsWith(QStringLiteral("KC Arlenau | "))) << plain.out.toStdString();
 }
 
 TEST_F(Cli, ErrorsGoToStandardErrorWithExitOne)
 {
-    const CliRun r = cli({QStringLiteral("render"), m_record, QStringLiteral("--mode"), QStringLiteral("kompakt"),
-                       QStringLiteral("--out"), m_tmp.filePath(QStringLiteral("x"))});
+    const CliRun r = cli({ QStringLiteral("render"), m_record, QStringLiteral("--mode"), QStringLiteral("kompakt"),
+        QStringLiteral("--out"), m_tmp.filePath(QStringLiteral("x")) });
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Unbekannte Darstellung"))) << r.err.toStdString();
     EXPECT_FALSE(QDir(m_tmp.filePath(QStringLiteral("x"))).exists());
 }
 
-}  // namespace
-}  // namespace tarvo::graphics
+} // namespace
+} // namespace tarvo::graphics

@@ -43,11 +43,12 @@ TEST(Render, ChecksComeInOrderFormatDetailsMode)
         QString message;
     };
     const Case cases[] = {
-        {"format first", &bad, QStringLiteral("kompakt"), QStringLiteral("4:5 · 1080 × 1350"),
-         QStringLiteral("Unbekanntes Bildformat: „4:5 · 1080 × 1350“.")},
-        {"details before mode", &bad, QStringLiteral("kompakt"), QString(), QStringLiteral("Starter 1: Satzdaten fehlen.")},
-        {"mode last", &good, QStringLiteral("kompakt"), QString(), QStringLiteral("Unbekannte Darstellung")},
-        {"mode with a valid format", &good, QString(), FORMATS[1].name, QStringLiteral("Unbekannte Darstellung")},
+        { "format first", &bad, QStringLiteral("kompakt"), QStringLiteral("4:5 · 1080 × 1350"),
+            QStringLiteral("Unbekanntes Bildformat: „4:5 · 1080 × 1350“.") },
+        { "details before mode", &bad, QStringLiteral("kompakt"), QString(),
+            QStringLiteral("Starter 1: Satzdaten fehlen.") },
+        { "mode last", &good, QStringLiteral("kompakt"), QString(), QStringLiteral("Unbekannte Darstellung") },
+        { "mode with a valid format", &good, QString(), FORMATS[1].name, QStringLiteral("Unbekannte Darstellung") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +62,8 @@ TEST(Render, RepeatedDetailMessagesAppearOnce)
     r.rows[2].home_stats.fe += 1;
     r.rows[3].away_sets.clear();
     EXPECT_EQ(message_of([&] { render(r); }),
-              QStringLiteral("Starter 1: Satzdaten fehlen.\nStarter 3: fe-Summe stimmt nicht.\nStarter 4: Satzdaten fehlen."));
+        QStringLiteral(
+            "Starter 1: Satzdaten fehlen.\nStarter 3: fe-Summe stimmt nicht.\nStarter 4: Satzdaten fehlen."));
 }
 
 TEST(Render, DefaultsGiveOneSquareKompaktPage)
@@ -75,7 +77,7 @@ TEST(Render, DefaultsGiveOneSquareKompaktPage)
 
 TEST(Render, CallersSettingsStayUnchanged)
 {
-    const Json settings = {{"logo", "club:tessach.png"}, {"accent", "#6A9CC8"}};
+    const Json settings = { { "logo", "club:tessach.png" }, { "accent", "#6A9CC8" } };
     const Json before = settings;
     render(test::sample_match(4), settings, QStringLiteral("Kompakt"), FORMATS[1].name);
     EXPECT_EQ(settings, before);
@@ -90,17 +92,23 @@ TEST(Render, EveryModeFormatAndCount)
         int pages;
     };
     const Case cases[] = {
-        {4, QStringLiteral("Kompakt"), false, 1},     {6, QStringLiteral("Kompakt"), false, 1},
-        {4, QStringLiteral("Ausführlich"), false, 1}, {6, QStringLiteral("Ausführlich"), false, 1},
-        {4, QStringLiteral("Detailserie"), false, 3}, {6, QStringLiteral("Detailserie"), false, 4},
-        {4, QStringLiteral("Detailserie"), true, 4},  {6, QStringLiteral("Detailserie"), true, 5},
-        {4, QStringLiteral("Kompakt"), true, 1},      {6, QStringLiteral("Ausführlich"), true, 1},
+        { 4, QStringLiteral("Kompakt"), false, 1 },
+        { 6, QStringLiteral("Kompakt"), false, 1 },
+        { 4, QStringLiteral("Ausführlich"), false, 1 },
+        { 6, QStringLiteral("Ausführlich"), false, 1 },
+        { 4, QStringLiteral("Detailserie"), false, 3 },
+        { 6, QStringLiteral("Detailserie"), false, 4 },
+        { 4, QStringLiteral("Detailserie"), true, 4 },
+        { 6, QStringLiteral("Detailserie"), true, 5 },
+        { 4, QStringLiteral("Kompakt"), true, 1 },
+        { 6, QStringLiteral("Ausführlich"), true, 1 },
     };
     for (const Format& f : FORMATS) {
         for (const Case& c : cases) {
             SCOPED_TRACE((f.name + QLatin1Char(' ') + c.mode + QStringLiteral(" %1 %2").arg(c.count).arg(c.report_page))
                              .toStdString());
-            const MatchRecord r = test::sample_match(c.count, QStringLiteral("Ein knapper Sieg.\n\nDer zweite Absatz."));
+            const MatchRecord r
+                = test::sample_match(c.count, QStringLiteral("Ein knapper Sieg.\n\nDer zweite Absatz."));
             Json settings = Json::object();
             if (c.report_page)
                 settings["include_report_page"] = true;
@@ -114,11 +122,11 @@ TEST(Render, EveryModeFormatAndCount)
 
 TEST(Render, ReportPageNeedsAReport)
 {
-    const Json settings = {{"include_report_page", true}};
-    for (const QString& report : {QString(), QStringLiteral("  \n\t ")}) {
+    const Json settings = { { "include_report_page", true } };
+    for (const QString& report : { QString(), QStringLiteral("  \n\t ") }) {
         const MatchRecord r = test::sample_match(6, report);
         EXPECT_EQ(message_of([&] { render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); }),
-                  QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
+            QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
         EXPECT_EQ(render(r, settings, QStringLiteral("Kompakt"), FORMATS[1].name).size(), 1);
     }
 }
@@ -126,19 +134,23 @@ TEST(Render, ReportPageNeedsAReport)
 TEST(Render, BadColourOrMissingLogoFail)
 {
     const MatchRecord r = test::sample_match(4);
-    EXPECT_EQ(message_of([&] { render(r, Json{{"accent", "gold-ish"}}); }), QStringLiteral("Ungültige Farbe: „gold-ish“."));
-    EXPECT_THROW(render(r, Json{{"logo", "/nonexistent/logo.png"}}), PlatformError);
-    EXPECT_EQ(render(r, Json{{"logo", ""}}).size(), 1);  // the default logo
+    EXPECT_EQ(message_of([&] {
+        render(r, Json { { "accent", "gold-ish" } });
+    }),
+        QStringLiteral("Ungültige Farbe: „gold-ish“."));
+    EXPECT_THROW(render(r, Json { { "logo", "/nonexistent/logo.png" } }), PlatformError);
+    EXPECT_EQ(render(r, Json { { "logo", "" } }).size(), 1); // the default logo
 }
 
 TEST(Render, TwoThreadsAtOnceDrawTheSamePages)
 {
     const MatchRecord r = test::sample_match(6, QStringLiteral("Bericht."));
-    const Json settings = {{"include_report_page", true}, {"logo", "club:esv_ostwinkel.png"}};
+    const Json settings = { { "include_report_page", true }, { "logo", "club:esv_ostwinkel.png" } };
     QList<QImage> results[2];
     std::thread workers[2];
     for (int i = 0; i < 2; ++i)
-        workers[i] = std::thread([&, i] { results[i] = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); });
+        workers[i]
+            = std::thread([&, i] { results[i] = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); });
     for (std::thread& t : workers)
         t.join();
     const QList<QImage> here = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name);
@@ -147,5 +159,5 @@ TEST(Render, TwoThreadsAtOnceDrawTheSamePages)
     EXPECT_EQ(results[1], here);
 }
 
-}  // namespace
-}  // namespace tarvo::graphics
+} // namespace
+} // namespace tarvo::graphics

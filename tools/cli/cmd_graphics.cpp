@@ -43,8 +43,8 @@ int render_cmd(const QStringList& args)
     const QString out_dir = a.value(QStringLiteral("--out"));
     if (out_dir.isEmpty())
         throw InputError(QStringLiteral("Zielordner mit --out angeben."));
-    const QList<QImage> pages = graphics::render(record, graphic_settings(a), a.value(QStringLiteral("--mode"),
-                                                 QStringLiteral("Kompakt")), a.value(QStringLiteral("--format")));
+    const QList<QImage> pages = graphics::render(record, graphic_settings(a),
+        a.value(QStringLiteral("--mode"), QStringLiteral("Kompakt")), a.value(QStringLiteral("--format")));
     if (!QDir().mkpath(out_dir))
         throw PlatformError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(out_dir));
     for (qsizetype n = 0; n < pages.size(); ++n) {
@@ -66,10 +66,10 @@ int caption_cmd(const QStringList& args)
     return 0;
 }
 
-const Registrar render_registrar({"render", "render FILE [--mode M] [--format F] [--settings S.json] --out DIR", 1,
-                                  render_cmd});
-const Registrar caption_registrar({"caption", "caption FILE [--settings S.json]", 1, caption_cmd});
+const Registrar render_registrar(
+    { "render", "render FILE [--mode M] [--format F] [--settings S.json] --out DIR", 1, render_cmd });
+const Registrar caption_registrar({ "caption", "caption FILE [--settings S.json]", 1, caption_cmd });
 
-}  // namespace
+} // namespace
 
-}  // namespace tarvo::cli
+} // namespace tarvo::cli

@@ -32,4 +32,4 @@ inline Json load_json_file(const QString& path)
     return parse_json(f.readAll(), path);
 }
 
-}  // namespace tarvo::cli
+} // namespace tarvo::cli

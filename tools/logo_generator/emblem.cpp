@@ -29,7 +29,8 @@ QPainterPath outline(Emblem::Shape shape, const QRectF& r)
     case Emblem::Hexagon:
         for (int i = 0; i < 6; ++i) {
             const double a = std::numbers::pi / 3 * i - std::numbers::pi / 2;
-            const QPointF pt(r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a));
+            const QPointF pt(
+                r.center().x() + r.width() / 2 * std::cos(a), r.center().y() + r.height() / 2 * std::sin(a));
             i == 0 ? p.moveTo(pt) : p.lineTo(pt);
         }
         p.closeSubpath();
@@ -40,8 +41,10 @@ QPainterPath outline(Emblem::Shape shape, const QRectF& r)
         p.lineTo(r.right() - w * 0.08, r.top());
         p.cubicTo(r.right(), r.top(), r.right(), r.top() + h * 0.1, r.right(), r.top() + h * 0.2);
         p.lineTo(r.right(), r.top() + h * 0.5);
-        p.cubicTo(r.right(), r.top() + h * 0.78, r.center().x() + w * 0.2, r.bottom() - h * 0.08, r.center().x(), r.bottom());
-        p.cubicTo(r.center().x() - w * 0.2, r.bottom() - h * 0.08, r.left(), r.top() + h * 0.78, r.left(), r.top() + h * 0.5);
+        p.cubicTo(
+            r.right(), r.top() + h * 0.78, r.center().x() + w * 0.2, r.bottom() - h * 0.08, r.center().x(), r.bottom());
+        p.cubicTo(
+            r.center().x() - w * 0.2, r.bottom() - h * 0.08, r.left(), r.top() + h * 0.78, r.left(), r.top() + h * 0.5);
         p.lineTo(r.left(), r.top() + h * 0.2);
         p.cubicTo(r.left(), r.top() + h * 0.1, r.left(), r.top(), r.left() + w * 0.08, r.top());
         p.closeSubpath();
@@ -69,7 +72,7 @@ QPainterPath ninepin(const QPointF& top, double height)
 
 // Sets one line centred on cx, its cap height fitted into `box_height`, never wider than max_width.
 void centred_text(QPainter& painter, const QFont& base, const QString& text, double cx, double top, double box_height,
-                  double max_width)
+    double max_width)
 {
     QFont f = base;
     f.setPixelSize(int(box_height * 1.35));
@@ -85,7 +88,7 @@ void centred_text(QPainter& painter, const QFont& base, const QString& text, dou
     painter.drawPath(t.map(path));
 }
 
-}  // namespace
+} // namespace
 
 QImage draw_emblem(const Emblem& e, int size, const QString& font_file)
 {
@@ -134,7 +137,8 @@ QImage draw_emblem(const Emblem& e, int size, const QString& font_file)
     centred_text(p, font, e.initials, s / 2, diamond ? s * 0.45 : s * 0.5, s * 0.15, text_width);
     if (!e.motto.isEmpty()) {
         p.setBrush(e.accent);
-        centred_text(p, font, e.motto, s / 2, diamond ? s * 0.64 : s * 0.7, s * 0.055, diamond ? s * 0.3 : text_width * 0.85);
+        centred_text(
+            p, font, e.motto, s / 2, diamond ? s * 0.64 : s * 0.7, s * 0.055, diamond ? s * 0.3 : text_width * 0.85);
     }
     p.end();
     return img;
