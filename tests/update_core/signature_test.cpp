@@ -64,7 +64,7 @@ TEST(Signature, Rfc8032Vectors)
 TEST(Signature, WycheproofVectors)
 {
     const Json suite
-        = parse_json(test::read_file(QStringLiteral(TARVO_UPDATE_TEST_DATA "/wycheproof/ed25519_test.json")),
+        = parse_json(test::read_file(test::data_path(QStringLiteral("update/wycheproof/ed25519_test.json"))),
             QStringLiteral("wycheproof"));
     int checked = 0;
     for (const Json& group : suite["testGroups"]) {
