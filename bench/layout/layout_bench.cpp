@@ -41,13 +41,13 @@ BENCHMARK(editor_redraw)->Unit(benchmark::kMillisecond);
 void detailserie_with_report(benchmark::State& state)
 {
     const reports::MatchRecord record = test::sample_match(6, REPORT);
-    const Json settings = {{"include_report_page", true}};
+    const Json settings = { { "include_report_page", true } };
     for (auto _ : state)
         benchmark::DoNotOptimize(layout::render_pages(record, settings, QStringLiteral("Detailserie"), TALL));
 }
 BENCHMARK(detailserie_with_report)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,13 +15,23 @@ struct Column {
 
 // Statistics columns of a duel block; centres in canvas pixels for a block at x 80.
 const Column COLUMNS[] = {
-    {"home_volle", "V", "Heim V", 195}, {"home_abr", "A", "Heim A", 265},      {"home_fe", "F", "Heim F", 330},
-    {"home_holz", "HOLZ", "Heim HOLZ", 430}, {"home_sp", "SP", "Heim SP", 480}, {"set", "SATZ", "SATZ", 540},
-    {"away_sp", "SP", "Gast SP", 600}, {"away_holz", "HOLZ", "Gast HOLZ", 650}, {"away_volle", "V", "Gast V", 750},
-    {"away_abr", "A", "Gast A", 820},  {"away_fe", "F", "Gast F", 885},
+    { "home_volle", "V", "Heim V", 195 },
+    { "home_abr", "A", "Heim A", 265 },
+    { "home_fe", "F", "Heim F", 330 },
+    { "home_holz", "HOLZ", "Heim HOLZ", 430 },
+    { "home_sp", "SP", "Heim SP", 480 },
+    { "set", "SATZ", "SATZ", 540 },
+    { "away_sp", "SP", "Gast SP", 600 },
+    { "away_holz", "HOLZ", "Gast HOLZ", 650 },
+    { "away_volle", "V", "Gast V", 750 },
+    { "away_abr", "A", "Gast A", 820 },
+    { "away_fe", "F", "Gast F", 885 },
 };
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 void add_columns(Json& nodes, bool four)
 {
@@ -32,12 +42,12 @@ void add_columns(Json& nodes, bool four)
         const double w = wide ? 68 : 48;
         const Json x = c.centre - 80 - w / 2;
         nodes.push_back(NodeBuilder::text(("label_" + id).c_str(), u("Spalte: ") + u(c.description) + u(" Überschrift"),
-                                          u("=") + u(c.heading), x, separator_y + 7, w, four ? 19 : 17)
+            u("=") + u(c.heading), x, separator_y + 7, w, four ? 19 : 17)
                             .duel()
                             .align("mitte")
                             .color("@muted"));
         NodeBuilder values(("values_" + id).c_str(), u("Spalte: ") + u(c.description) + u(" Werte"), "values", x,
-                           separator_y + (four ? 38 : 27), w, four ? 140 : 88, four ? 28 : 23);
+            separator_y + (four ? 38 : 27), w, four ? 140 : 88, four ? 28 : 23);
         values.duel().align("mitte").set("binding", id);
         if (id.find("holz") != std::string::npos || id.find("sp") != std::string::npos)
             values.bold();
@@ -45,7 +55,7 @@ void add_columns(Json& nodes, bool four)
     }
 }
 
-}  // namespace
+} // namespace
 
 Json legacy_default_template(int count)
 {
@@ -59,29 +69,28 @@ Json legacy_default_template(int count)
     t["version"] = 1;
     t["count"] = count;
     t["name"] = jstr(u("Standard · ") + QString::number(count) + u("er"));
-    t["block"] = Json{{"x", 80}, {"y", 505}, {"w", 948}, {"h", four ? 278 : 207},
-                      {"gap", four ? 11 : 12}, {"columns", 1}, {"column_gap", 24}};
+    t["block"] = Json { { "x", 80 }, { "y", 505 }, { "w", 948 }, { "h", four ? 278 : 207 }, { "gap", four ? 11 : 12 },
+        { "columns", 1 }, { "column_gap", 24 } };
     t["theme"] = Json::object();
     Json nodes = Json::array();
-    nodes.push_back(N("backdrop", u("Hintergrundfläche rechts"), "polygon", 750, 0, 330, 1920)
-                        .color("@panel")
-                        .set("slant", 250));
+    nodes.push_back(
+        N("backdrop", u("Hintergrundfläche rechts"), "polygon", 750, 0, 330, 1920).color("@panel").set("slant", 250));
     nodes.push_back(N("accent", u("Akzentstreifen"), "rect", 52, pick(0, 52), 8, pick(1920, 1823)).color("@accent"));
     nodes.push_back(N::text("sender", u("Absender"), u("sender"), 86, pick(272, 54), pick(550, 790), 25).bold());
-    nodes.push_back(N::text("title", u("Überschrift"), u("title"), pick(658, 86), pick(258, 97), pick(222, 790), 48)
-                        .bold());
+    nodes.push_back(
+        N::text("title", u("Überschrift"), u("title"), pick(658, 86), pick(258, 97), pick(222, 790), 48).bold());
     nodes.push_back(N("logo", u("Vereinslogo"), "logo", 890, pick(200, 40), 140, 140));
     nodes.push_back(N::text("league", u("Liga und Spieltag"), u("league"), 86, pick(313, 160), pick(780, 920), 25)
                         .color(four ? "@text" : "@muted"));
-    nodes.push_back(N::text("home_label", u("Beschriftung Heim"), u("=HEIM"), 86, pick(362, 210), 100, 20)
-                        .color("@muted"));
+    nodes.push_back(
+        N::text("home_label", u("Beschriftung Heim"), u("=HEIM"), 86, pick(362, 210), 100, 20).color("@muted"));
     nodes.push_back(N::text("away_label", u("Beschriftung Gast"), u("=GAST"), pick(934, 580), pick(362, 210), 100, 20)
                         .color("@muted"));
     nodes.push_back(
         N::text("home_team", u("Heimmannschaft"), u("home"), 86, pick(398, 244), pick(335, 420), 34, four ? 1 : 2)
             .bold());
-    nodes.push_back(N::text("away_team", u("Gastmannschaft"), u("away"), pick(665, 580), pick(398, 244),
-                            pick(317, 435), 34, four ? 1 : 2)
+    nodes.push_back(N::text(
+        "away_team", u("Gastmannschaft"), u("away"), pick(665, 580), pick(398, 244), pick(317, 435), 34, four ? 1 : 2)
                         .bold()
                         .align(four ? "rechts" : "links"));
     nodes.push_back(N::text("mp", u("Mannschaftspunkte"), u("mp"), 425, pick(369, 320), 230, 72).bold().align("mitte"));
@@ -89,8 +98,8 @@ Json legacy_default_template(int count)
                         .align("mitte")
                         .color("@muted")
                         .hidden(four));
-    nodes.push_back(N::text("team_total", u("Mannschaftsholz"), four ? u("result") : u("result_label"), 340,
-                            pick(442, 440), 400, 39)
+    nodes.push_back(N::text(
+        "team_total", u("Mannschaftsholz"), four ? u("result") : u("result_label"), 340, pick(442, 440), 400, 39)
                         .bold()
                         .align("mitte"));
     nodes.push_back(
@@ -100,43 +109,40 @@ Json legacy_default_template(int count)
                         .bold()
                         .color("@muted")
                         .hidden(four));
-    nodes.push_back(N::text("home_name", u("Duell: Heimspieler"), u("home_name"), pick(18, 30), 14, pick(415, 360),
-                            four ? 34 : 29)
-                        .duel()
-                        .bold()
-                        .align(four ? "links" : "rechts"));
-    nodes.push_back(N::text("away_name", u("Duell: Gastspieler"), u("away_name"), pick(488, 545), 14, pick(414, 360),
-                            four ? 34 : 29)
+    nodes.push_back(
+        N::text("home_name", u("Duell: Heimspieler"), u("home_name"), pick(18, 30), 14, pick(415, 360), four ? 34 : 29)
+            .duel()
+            .bold()
+            .align(four ? "links" : "rechts"));
+    nodes.push_back(N::text(
+        "away_name", u("Duell: Gastspieler"), u("away_name"), pick(488, 545), 14, pick(414, 360), four ? 34 : 29)
                         .duel()
                         .bold()
                         .align(four ? "rechts" : "links"));
-    nodes.push_back(N::text("dash", u("Duell: Trennstrich"), u("=-"), 440, 28, 40, 34)
-                        .duel()
-                        .align("mitte")
-                        .hidden(!four));
-    nodes.push_back(N::text("home_score", u("Duell: Gesamtholz Heim"), u("home_score"), 165, pick(62, 55), 225,
-                            four ? 32 : 26)
-                        .duel()
-                        .bold()
-                        .align("rechts"));
-    nodes.push_back(N::text("away_score", u("Duell: Gesamtholz Gast"), u("away_score"), 545, pick(62, 55), 225,
-                            four ? 32 : 26)
-                        .duel()
-                        .bold());
     nodes.push_back(
-        N::text("duel_sp", u("Duell: Satzpunkte gesamt"), u("sp"), 405, pick(57, 51), 110, four ? 38 : 32)
+        N::text("dash", u("Duell: Trennstrich"), u("=-"), 440, 28, 40, 34).duel().align("mitte").hidden(!four));
+    nodes.push_back(
+        N::text("home_score", u("Duell: Gesamtholz Heim"), u("home_score"), 165, pick(62, 55), 225, four ? 32 : 26)
             .duel()
             .bold()
-            .align("mitte"));
+            .align("rechts"));
+    nodes.push_back(
+        N::text("away_score", u("Duell: Gesamtholz Gast"), u("away_score"), 545, pick(62, 55), 225, four ? 32 : 26)
+            .duel()
+            .bold());
+    nodes.push_back(N::text("duel_sp", u("Duell: Satzpunkte gesamt"), u("sp"), 405, pick(57, 51), 110, four ? 38 : 32)
+                        .duel()
+                        .bold()
+                        .align("mitte"));
     nodes.push_back(N("separator", u("Duell: Trennlinie"), "rect", 30, pick(104, 86), 886, 1).duel().color("@muted"));
     add_columns(nodes, four);
     nodes.push_back(N::text("legend", u("Legende"),
-                            u("=V = Volle · A = Abräumen · F = Fehler · SP = Satzpunkte · (B) = inkl. Bonus"), 86,
-                            pick(1659, 1818), 935, 19)
+        u("=V = Volle · A = Abräumen · F = Fehler · SP = Satzpunkte · (B) = inkl. Bonus"), 86, pick(1659, 1818), 935,
+        19)
                         .color("@muted"));
     nodes.push_back(N::text("date", u("Spieldatum"), u("date"), 86, pick(1686, 1845), 300, 22).color("@muted"));
     t["nodes"] = nodes;
     return t;
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

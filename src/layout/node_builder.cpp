@@ -2,8 +2,8 @@
 
 namespace tarvo::layout {
 
-NodeBuilder::NodeBuilder(const char* id, const QString& label, const char* kind, Json x, Json y, Json w, Json h,
-                         int size)
+NodeBuilder::NodeBuilder(
+    const char* id, const QString& label, const char* kind, Json x, Json y, Json w, Json h, int size)
 {
     m_node = Json::object();
     m_node["id"] = id;
@@ -23,7 +23,7 @@ NodeBuilder::NodeBuilder(const char* id, const QString& label, const char* kind,
 }
 
 NodeBuilder NodeBuilder::text(const char* id, const QString& label, const QString& binding, Json x, Json y, Json w,
-                              int size, int lines, const char* kind)
+    int size, int lines, const char* kind)
 {
     NodeBuilder b(id, label, kind, std::move(x), std::move(y), std::move(w), (size + 8) * lines, size);
     b.m_node["binding"] = jstr(binding);
@@ -31,11 +31,26 @@ NodeBuilder NodeBuilder::text(const char* id, const QString& label, const QStrin
     return b;
 }
 
-NodeBuilder& NodeBuilder::duel() { return set("group", "duel"); }
-NodeBuilder& NodeBuilder::bold() { return set("bold", true); }
-NodeBuilder& NodeBuilder::hidden(bool hide) { return set("visible", !hide); }
-NodeBuilder& NodeBuilder::color(const char* color) { return set("color", color); }
-NodeBuilder& NodeBuilder::align(const char* align) { return set("align", align); }
+NodeBuilder& NodeBuilder::duel()
+{
+    return set("group", "duel");
+}
+NodeBuilder& NodeBuilder::bold()
+{
+    return set("bold", true);
+}
+NodeBuilder& NodeBuilder::hidden(bool hide)
+{
+    return set("visible", !hide);
+}
+NodeBuilder& NodeBuilder::color(const char* color)
+{
+    return set("color", color);
+}
+NodeBuilder& NodeBuilder::align(const char* align)
+{
+    return set("align", align);
+}
 
 NodeBuilder& NodeBuilder::set(const char* key, Json value)
 {
@@ -48,4 +63,4 @@ Json smaller(const Json& a, const Json& b)
     return b.get<double>() < a.get<double>() ? b : a;
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

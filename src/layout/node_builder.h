@@ -10,12 +10,11 @@ namespace tarvo::layout {
 // Numbers are passed as Json so that whole numbers stay integers and divided ones decimals.
 class NodeBuilder {
 public:
-    NodeBuilder(const char* id, const QString& label, const char* kind, Json x, Json y, Json w, Json h,
-                int size = 28);
+    NodeBuilder(const char* id, const QString& label, const char* kind, Json x, Json y, Json w, Json h, int size = 28);
 
     // Text kinds ("text", "paragraph", "values"): binding, lines and h = (size + 8) * lines.
-    static NodeBuilder text(const char* id, const QString& label, const QString& binding, Json x, Json y,
-                            Json w, int size, int lines = 1, const char* kind = "text");
+    static NodeBuilder text(const char* id, const QString& label, const QString& binding, Json x, Json y, Json w,
+        int size, int lines = 1, const char* kind = "text");
 
     NodeBuilder& duel();
     NodeBuilder& bold();
@@ -34,4 +33,4 @@ private:
 // min() of two built numbers keeping the first one's type on a tie, as the builders compare.
 Json smaller(const Json& a, const Json& b);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -50,8 +50,8 @@ bool truthy(const Json& node, const char* key)
 TextStyle style_of(RenderContext& ctx, const NodeInstance& n)
 {
     const int lines = int(number_of(n.node, "lines", 1));
-    return TextStyle{ctx.face(n.font_size, truthy(n.node, "bold")), n.color,
-                     align_factor(text_of(n.node, "align", QString())), lines, n.label};
+    return TextStyle { ctx.face(n.font_size, truthy(n.node, "bold")), n.color,
+        align_factor(text_of(n.node, "align", QString())), lines, n.label };
 }
 
 // One decoded and shrunk logo; the key includes the file's size and time so edits are seen.
@@ -69,8 +69,8 @@ QImage load_logo(const QString& path)
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        throw PlatformError(QStringLiteral("Das Logo „%1“ kann nicht geöffnet werden.").arg(path),
-                            reader.errorString());
+        throw PlatformError(
+            QStringLiteral("Das Logo „%1“ kann nicht geöffnet werden.").arg(path), reader.errorString());
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -105,17 +105,17 @@ void draw_shape(QPainter& p, const NodeInstance& n, const QString& kind)
         p.drawEllipse(QRectF(0, 0, w + 1, h + 1));
     } else {
         const double slant = std::min(w, number_of(n.node, "slant", 0) * n.box.sx);
-        const QPointF corners[4] = {{0, 0}, {w + 1, 0}, {w + 1, h + 1}, {slant, h + 1}};
+        const QPointF corners[4] = { { 0, 0 }, { w + 1, 0 }, { w + 1, h + 1 }, { slant, h + 1 } };
         p.drawPolygon(corners, 4);
     }
 }
 
-}  // namespace
+} // namespace
 
 QImage fitted_logo(const QString& path, int w, int h)
 {
     static std::mutex mutex;
-    static std::list<LogoEntry> cache;  // most recent first
+    static std::list<LogoEntry> cache; // most recent first
     const QFileInfo info(path);
     const qint64 bytes = info.exists() ? info.size() : -1;
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
@@ -130,7 +130,7 @@ QImage fitted_logo(const QString& path, int w, int h)
     }
     const QImage image = shrink_to_fit(load_logo(path), w, h);
     const std::lock_guard<std::mutex> lock(mutex);
-    cache.push_front({path, bytes, modified, w, h, image});
+    cache.push_front({ path, bytes, modified, w, h, image });
     if (cache.size() > 16)
         cache.pop_back();
     return image;
@@ -154,11 +154,11 @@ void draw_node(RenderContext& ctx, QPainter& p, const NodeInstance& n)
     } else if (kind == QStringLiteral("logo")) {
         const QString logo = text_of(ctx.settings, "logo", QString());
         const QString path = logo.isEmpty() ? graphics::default_logo() : graphics::logo_path(logo);
-        p.drawImage(QPoint(0, 0), fitted_logo(path, std::max(1, round_half_even(n.box.w)),
-                                              std::max(1, round_half_even(n.box.h))));
+        p.drawImage(QPoint(0, 0),
+            fitted_logo(path, std::max(1, round_half_even(n.box.w)), std::max(1, round_half_even(n.box.h))));
     } else {
         draw_shape(p, n, kind);
     }
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -14,8 +14,8 @@ namespace tarvo::layout {
 struct NodeInstance {
     const Json& node;
     NodeBox box;
-    int row = 0;    // starter row of its texts
-    int index = 0;  // block index
+    int row = 0; // starter row of its texts
+    int index = 0; // block index
     QColor color;
     int font_size = 6;
     QString label;
@@ -27,4 +27,4 @@ void draw_node(RenderContext& ctx, QPainter& p, const NodeInstance& n);
 // The logo file of the settings shrunk to fit w x h (never enlarged); cached per file state.
 QImage fitted_logo(const QString& path, int w, int h);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

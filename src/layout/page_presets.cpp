@@ -10,8 +10,8 @@ namespace tarvo::layout {
 
 namespace {
 
-const QStringList ROLES = {QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"),
-                           QStringLiteral("report")};
+const QStringList ROLES
+    = { QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"), QStringLiteral("report") };
 
 const Json& field(const Json& object, const std::string& key)
 {
@@ -58,7 +58,7 @@ bool truthy(const Json& value)
     return !value.is_null() && !value.empty();
 }
 
-}  // namespace
+} // namespace
 
 QString scope_key(int count, const QString& mode, const QString& fmt, const QString& role)
 {
@@ -66,25 +66,24 @@ QString scope_key(int count, const QString& mode, const QString& fmt, const QStr
         return QString::number(count);
     const graphics::Format format = format_of(fmt);
     check_role(role);
-    return QStringList{QString::number(count), mode, QString::number(format.height), role}.join(QLatin1Char('|'));
+    return QStringList { QString::number(count), mode, QString::number(format.height), role }.join(QLatin1Char('|'));
 }
 
 QString template_scope(const Json& t)
 {
     return scope_key(int(field(t, "count").is_number() ? field(t, "count").get<double>() : 0),
-                     text_or(t, "mode", MAIN_MODE), text_or(t, "format", MAIN_FORMAT),
-                     text_or(t, "role", QStringLiteral("single")));
+        text_or(t, "mode", MAIN_MODE), text_or(t, "format", MAIN_FORMAT), text_or(t, "role", QStringLiteral("single")));
 }
 
 QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mode, bool report)
 {
     if (mode != QStringLiteral("Detailserie"))
-        return {{QStringLiteral("single"), 0, QStringLiteral("Gesamtbild")}};
-    QList<PageSpec> pages = {{QStringLiteral("overview"), 0, QStringLiteral("Startseite")}};
+        return { { QStringLiteral("single"), 0, QStringLiteral("Gesamtbild") } };
+    QList<PageSpec> pages = { { QStringLiteral("overview"), 0, QStringLiteral("Startseite") } };
     for (int i = 0; i < int(record.rows.size()); i += 2)
-        pages.append({QStringLiteral("duels"), i, QStringLiteral("Duelle %1 + %2").arg(i + 1).arg(i + 2)});
+        pages.append({ QStringLiteral("duels"), i, QStringLiteral("Duelle %1 + %2").arg(i + 1).arg(i + 2) });
     if (report)
-        pages.append({QStringLiteral("report"), 0, QStringLiteral("Berichtsseite")});
+        pages.append({ QStringLiteral("report"), 0, QStringLiteral("Berichtsseite") });
     return pages;
 }
 
@@ -119,8 +118,8 @@ Json default_page(int count, const QString& mode, const QString& fmt, const QStr
     return duel_pair_preset(frame);
 }
 
-QList<QImage> render_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode,
-                           const QString& fmt)
+QList<QImage> render_pages(
+    const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt)
 {
     const bool included = truthy(field(settings, "include_report_page")) && mode == QStringLiteral("Detailserie");
     if (included && record.report.trimmed().isEmpty())
@@ -136,4 +135,4 @@ QList<QImage> render_pages(const reports::MatchRecord& record, const Json& setti
     return pages;
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -11,9 +11,9 @@ namespace tarvo::layout {
 
 // One page of a render job.
 struct PageSpec {
-    QString role;       // "single", "overview", "duels", "report"
-    int first_row = 0;  // starter row shown by duel block 0
-    QString title;      // what the editor's page chooser lists
+    QString role; // "single", "overview", "duels", "report"
+    int first_row = 0; // starter row shown by duel block 0
+    QString title; // what the editor's page chooser lists
     bool operator==(const PageSpec&) const = default;
 };
 
@@ -22,7 +22,7 @@ inline const QString MAIN_FORMAT = QStringLiteral("9:16 · 1080 × 1920");
 
 // "6" for the main scope, else "6|Detailserie|1920|duels"; InputError for an unknown format or role.
 QString scope_key(int count, const QString& mode = MAIN_MODE, const QString& fmt = MAIN_FORMAT,
-                  const QString& role = QStringLiteral("single"));
+    const QString& role = QStringLiteral("single"));
 
 // The scope a template belongs to, from its count, mode, format and role (absent: the main scope's).
 QString template_scope(const Json& t);
@@ -32,13 +32,13 @@ QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mod
 
 // The stored template chosen for the scope if it belongs there, else the built-in one.
 Json active_page(const Json& settings, int count, const QString& mode, const QString& fmt,
-                 const QString& role = QStringLiteral("single"));
+    const QString& role = QStringLiteral("single"));
 
 // The built-in template of a scope; a fresh template on every call.
 Json default_page(int count, const QString& mode, const QString& fmt, const QString& role = QStringLiteral("single"));
 
 // Every page of one mode and format, in page order (strict rendering; the first failing page ends the job).
-QList<QImage> render_pages(const reports::MatchRecord& record, const Json& settings, const QString& mode,
-                           const QString& fmt);
+QList<QImage> render_pages(
+    const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

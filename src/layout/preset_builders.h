@@ -15,11 +15,11 @@ struct PresetFrame {
     QString mode;
     QString format;
     QString role;
-    int height;  // canvas height H
-    bool tall;   // H > 1080
+    int height; // canvas height H
+    bool tall; // H > 1080
     int top;
     int bottom;
-    int y0;      // top + 167
+    int y0; // top + 167
 
     // The template head with the eight frame nodes and no duel blocks.
     Json start() const;
@@ -31,4 +31,4 @@ Json detailed_preset(const PresetFrame& f);
 Json compact_preset(const PresetFrame& f);
 Json duel_pair_preset(const PresetFrame& f);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

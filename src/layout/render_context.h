@@ -25,14 +25,18 @@ struct Face {
 // What every node of one page is drawn with.
 struct RenderContext {
     RenderContext(const reports::MatchRecord& record_, const Json& settings_, graphics::Graphic& graphic_,
-                  int row_start_, int page_number_, int page_total_)
-        : record(record_), settings(settings_), graphic(graphic_), row_start(row_start_),
-          page_number(page_number_), page_total(page_total_)
+        int row_start_, int page_number_, int page_total_)
+        : record(record_)
+        , settings(settings_)
+        , graphic(graphic_)
+        , row_start(row_start_)
+        , page_number(page_number_)
+        , page_total(page_total_)
     {
     }
 
     const reports::MatchRecord& record;
-    const Json& settings;  // effective: defaults, stored settings, template theme
+    const Json& settings; // effective: defaults, stored settings, template theme
     graphics::Graphic& graphic;
     int row_start = 0;
     int page_number = 1;
@@ -40,7 +44,7 @@ struct RenderContext {
     QStringList warnings;
 
     const Face& face(int size, bool bold);
-    const Json& record_json();  // the record's fields by name, made on first use
+    const Json& record_json(); // the record's fields by name, made on first use
 
 private:
     std::map<std::pair<int, bool>, std::unique_ptr<Face>> m_faces;
@@ -53,4 +57,4 @@ QString binding_text(RenderContext& ctx, const QString& binding, int row, int in
 // The text of row j (0 to 3) of a values node.
 QString values_text(RenderContext& ctx, const QString& binding, int row, int j);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

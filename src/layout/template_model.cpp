@@ -11,11 +11,11 @@
 namespace tarvo::layout {
 
 const QList<ColorRef> COLORS = {
-    {QStringLiteral("Text"), QStringLiteral("@text")},
-    {QStringLiteral("Gedämpft"), QStringLiteral("@muted")},
-    {QStringLiteral("Akzent"), QStringLiteral("@accent")},
-    {QStringLiteral("Hintergrund"), QStringLiteral("@background")},
-    {QStringLiteral("2. Hintergrund"), QStringLiteral("@panel")},
+    { QStringLiteral("Text"), QStringLiteral("@text") },
+    { QStringLiteral("Gedämpft"), QStringLiteral("@muted") },
+    { QStringLiteral("Akzent"), QStringLiteral("@accent") },
+    { QStringLiteral("Hintergrund"), QStringLiteral("@background") },
+    { QStringLiteral("2. Hintergrund"), QStringLiteral("@panel") },
 };
 
 namespace {
@@ -42,7 +42,7 @@ const Json& block_of(const Json& t)
     return block;
 }
 
-}  // namespace
+} // namespace
 
 int template_count(const Json& t)
 {
@@ -59,16 +59,16 @@ QList<double> template_base(const Json& t)
 {
     const Json& base = field(t, "base");
     if (base.is_array() && base.size() == 2 && base[0].is_number() && base[1].is_number())
-        return {base[0].get<double>(), base[1].get<double>()};
-    return {948, template_count(t) == 4 ? 278.0 : 207.0};
+        return { base[0].get<double>(), base[1].get<double>() };
+    return { 948, template_count(t) == 4 ? 278.0 : 207.0 };
 }
 
 std::pair<int, int> template_canvas(const Json& t)
 {
     const Json& canvas = field(t, "canvas");
     if (canvas.is_array() && canvas.size() == 2 && canvas[0].is_number() && canvas[1].is_number())
-        return {int(canvas[0].get<double>()), int(canvas[1].get<double>())};
-    return {1080, 1920};
+        return { int(canvas[0].get<double>()), int(canvas[1].get<double>()) };
+    return { 1080, 1920 };
 }
 
 Json normalize_template(const Json& t)
@@ -93,8 +93,8 @@ BlockBox block_geometry(const Json& t, int index)
     const int row = index / columns;
     const double w = number_or(field(block, "w"), 0);
     const double h = number_or(field(block, "h"), 0);
-    return {number_or(field(block, "x"), 0) + column * (w + column_gap),
-            number_or(field(block, "y"), 0) + row * (h + number_or(field(block, "gap"), 0)), w, h};
+    return { number_or(field(block, "x"), 0) + column * (w + column_gap),
+        number_or(field(block, "y"), 0) + row * (h + number_or(field(block, "gap"), 0)), w, h };
 }
 
 NodeBox geometry(const Json& t, const Json& node, int index)
@@ -104,12 +104,12 @@ NodeBox geometry(const Json& t, const Json& node, int index)
     const double w = number_or(field(node, "w"), 0);
     const double h = number_or(field(node, "h"), 0);
     if (field(node, "group") != "duel")
-        return {x, y, w, h, 1, 1};
+        return { x, y, w, h, 1, 1 };
     const BlockBox block = block_geometry(t, index);
     const QList<double> base = template_base(t);
     const double sx = block.w / base[0];
     const double sy = block.h / base[1];
-    return {block.x + x * sx, block.y + y * sy, w * sx, h * sy, sx, sy};
+    return { block.x + x * sx, block.y + y * sy, w * sx, h * sy, sx, sy };
 }
 
 Json arrange_blocks(const Json& t, int columns)
@@ -148,11 +148,12 @@ Json default_template(int count)
 {
     if (count != 6)
         return legacy_default_template(count);
-    const QString path = QDir(graphics::resource_folder()).filePath(QStringLiteral("templates/6er-9x16-ausfuehrlich.json"));
+    const QString path
+        = QDir(graphics::resource_folder()).filePath(QStringLiteral("templates/6er-9x16-ausfuehrlich.json"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("Die Standardvorlage „%1“ kann nicht gelesen werden.").arg(path),
-                            file.errorString());
+        throw PlatformError(
+            QStringLiteral("Die Standardvorlage „%1“ kann nicht gelesen werden.").arg(path), file.errorString());
     Json t = parse_json(file.readAll(), path);
     validate_template(t);
     return t;
@@ -171,4 +172,4 @@ Json active_template(const Json& settings, int count)
     return default_template(count);
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

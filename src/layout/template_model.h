@@ -9,8 +9,8 @@ namespace tarvo::layout {
 
 // One palette colour as the editor offers it.
 struct ColorRef {
-    QString name;       // "Gedämpft"
-    QString reference;  // "@muted"
+    QString name; // "Gedämpft"
+    QString reference; // "@muted"
 };
 
 // The five palette references, in the editor's order.
@@ -59,9 +59,9 @@ Json legacy_default_template(int count);
 Json active_template(const Json& settings, int count);
 
 // Helpers shared by the layout modules.
-int template_count(const Json& t);                   // `count` as a whole number
-int template_repeat(const Json& t);                  // `repeat`, absent: `count`
-QList<double> template_base(const Json& t);          // `base`, absent: the default for `count`
-std::pair<int, int> template_canvas(const Json& t);  // `canvas`, absent: 1080 × 1920
+int template_count(const Json& t); // `count` as a whole number
+int template_repeat(const Json& t); // `repeat`, absent: `count`
+QList<double> template_base(const Json& t); // `base`, absent: the default for `count`
+std::pair<int, int> template_canvas(const Json& t); // `canvas`, absent: 1080 × 1920
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -36,7 +36,11 @@ bool is_visible(const Json& node)
 // Saves the painter's state and restores it on every way out, errors included.
 class PainterState {
 public:
-    explicit PainterState(QPainter& p) : m_p(p) { m_p.save(); }
+    explicit PainterState(QPainter& p)
+        : m_p(p)
+    {
+        m_p.save();
+    }
     ~PainterState() { m_p.restore(); }
     PainterState(const PainterState&) = delete;
     PainterState& operator=(const PainterState&) = delete;
@@ -90,7 +94,7 @@ void draw_instance(RenderContext& ctx, QPainter& page, const NodeInstance& n, do
     page.setOpacity(1);
 }
 
-}  // namespace
+} // namespace
 
 QStringList paragraphs(const QString& text)
 {
@@ -106,8 +110,8 @@ QStringList paragraphs(const QString& text)
     return result;
 }
 
-Rendered render_template(const reports::MatchRecord& record, const Json& settings, const Json& tmpl,
-                         bool with_regions, int row_start, int page_number, int page_total)
+Rendered render_template(const reports::MatchRecord& record, const Json& settings, const Json& tmpl, bool with_regions,
+    int row_start, int page_number, int page_total)
 {
     const QStringList details = graphics::validate_details(record);
     if (!details.isEmpty())
@@ -141,12 +145,12 @@ Rendered render_template(const reports::MatchRecord& record, const Json& setting
             const double opacity = node["opacity"].get<double>();
             for (int index = 0; index < instances; ++index) {
                 const NodeBox box = geometry(t, node, index);
-                result.regions.append({qstr(node["id"].is_string() ? node["id"] : Json(node["id"].dump())), index,
-                                       box.x, box.y, box.x + box.w, box.y + box.h});
+                result.regions.append({ qstr(node["id"].is_string() ? node["id"] : Json(node["id"].dump())), index,
+                    box.x, box.y, box.x + box.w, box.y + box.h });
                 if (box.x + box.w > canvas_w + 0.5 || box.y + box.h > canvas_h + 0.5)
                     ctx.warnings.append(label + QStringLiteral(": außerhalb der Bildfläche."));
                 const int font_size = std::max(6, round_half_even(size * std::min(box.sx, box.sy)));
-                const NodeInstance n{node, box, duel ? row_start + index : 0, index, color, font_size, label};
+                const NodeInstance n { node, box, duel ? row_start + index : 0, index, color, font_size, label };
                 draw_instance(ctx, page, n, opacity);
             }
         }
@@ -163,4 +167,4 @@ Rendered render_template(const reports::MatchRecord& record, const Json& setting
     return result;
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

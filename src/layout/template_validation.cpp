@@ -10,7 +10,7 @@ namespace tarvo::layout {
 
 namespace {
 
-const std::set<std::string> KINDS = {"text", "paragraph", "values", "logo", "rect", "polygon", "ellipse"};
+const std::set<std::string> KINDS = { "text", "paragraph", "values", "logo", "rect", "polygon", "ellipse" };
 
 bool finite_number(const Json& value)
 {
@@ -33,10 +33,8 @@ void check_range(const Json& object, const QString& label, const char* key, int 
         if (v >= lo && v <= hi)
             return;
     }
-    throw InputError(QStringLiteral("%1: %2 muss zwischen %3 und %4 liegen.")
-                         .arg(label, QString::fromLatin1(key))
-                         .arg(lo)
-                         .arg(hi));
+    throw InputError(
+        QStringLiteral("%1: %2 muss zwischen %3 und %4 liegen.").arg(label, QString::fromLatin1(key)).arg(lo).arg(hi));
 }
 
 void check_optional_range(const Json& object, const QString& label, const char* key, int lo, int hi)
@@ -69,8 +67,8 @@ void check_header(const Json& t)
     const Json count = t.value("count", Json());
     if (!version.is_number() || version != 1 || !count.is_number() || (count != 4 && count != 6))
         throw InputError(QStringLiteral("Unbekanntes Vorlagenformat."));
-    const Json canvas = t.value("canvas", Json::array({1080, 1920}));
-    if (canvas != Json::array({1080, 1920}) && canvas != Json::array({1080, 1080}))
+    const Json canvas = t.value("canvas", Json::array({ 1080, 1920 }));
+    if (canvas != Json::array({ 1080, 1920 }) && canvas != Json::array({ 1080, 1080 }))
         throw InputError(QStringLiteral("Unbekanntes Bildformat."));
     const Json repeat = t.value("repeat", count);
     if (!repeat.is_number() || (repeat != 0 && repeat != 2 && repeat != 4 && repeat != 6))
@@ -118,7 +116,7 @@ void check_node(const Json& node, std::vector<const Json*>& seen_ids)
     graphics::parse_color(text);
 }
 
-}  // namespace
+} // namespace
 
 void validate_template(const Json& t)
 {
@@ -145,4 +143,4 @@ void validate_template(const Json& t)
         check_node(node, seen_ids);
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -20,7 +20,10 @@ const QRegularExpression& white_space()
     return re;
 }
 
-QStringList words_of(const QString& text) { return text.split(white_space(), Qt::SkipEmptyParts); }
+QStringList words_of(const QString& text)
+{
+    return text.split(white_space(), Qt::SkipEmptyParts);
+}
 
 // Distance from the top of the line's glyph box down to its baseline.
 double baseline_of(const QFontMetricsF& metrics, const QString& line)
@@ -52,7 +55,7 @@ QImage squeezed_ink(const TextStyle& style, const QString& line, int ink_width, 
     return graphics::resize_lanczos(ink, width, ink.height());
 }
 
-}  // namespace
+} // namespace
 
 double align_factor(const QString& align)
 {
@@ -71,13 +74,13 @@ QStringList text_lines(const QFontMetricsF& metrics, const QString& text, double
         line.replace(QLatin1String("\r\n"), QLatin1String(" "));
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        return {line};
+        return { line };
     }
     QStringList done;
     QString current;
     for (const QString& word : words_of(text)) {
-        if (!current.isEmpty() && int(done.size()) < lines - 1 &&
-            metrics.horizontalAdvance(current + QLatin1Char(' ') + word) > width) {
+        if (!current.isEmpty() && int(done.size()) < lines - 1
+            && metrics.horizontalAdvance(current + QLatin1Char(' ') + word) > width) {
             done.append(current);
             current = word;
         } else {
@@ -161,9 +164,9 @@ void draw_paragraph(RenderContext& ctx, QPainter& p, const TextStyle& style, con
     const QStringList lines = paragraph_lines(face.metrics, text, w);
     const int line_height = face.size + 8;
     if (!lines.isEmpty() && (lines.size() - 1) * line_height + face.size > h + 1)
-        ctx.warnings.append(style.label +
-                            QStringLiteral(": Bericht passt nicht ins Textfeld. Feld vergrößern, Schrift "
-                                           "verkleinern oder Bericht kürzen."));
+        ctx.warnings.append(style.label
+            + QStringLiteral(": Bericht passt nicht ins Textfeld. Feld vergrößern, Schrift "
+                             "verkleinern oder Bericht kürzen."));
     for (int j = 0; j < int(lines.size()); ++j) {
         if (j * line_height + face.size > h + 1)
             break;
@@ -172,4 +175,4 @@ void draw_paragraph(RenderContext& ctx, QPainter& p, const TextStyle& style, con
     }
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

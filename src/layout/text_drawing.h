@@ -14,9 +14,9 @@ namespace tarvo::layout {
 struct TextStyle {
     const Face& face;
     QColor color;
-    double align = 0;  // 0 left, 0.5 centre, 1 right
+    double align = 0; // 0 left, 0.5 centre, 1 right
     int lines = 1;
-    QString label;     // starts every warning about the node
+    QString label; // starts every warning about the node
 };
 
 // The text rule: lines laid out greedily, each line squeezed to the box width when too wide.
@@ -34,4 +34,4 @@ QStringList paragraph_lines(const QFontMetricsF& metrics, const QString& text, d
 // 0, 0.5 or 1 for "links", "mitte", "rechts".
 double align_factor(const QString& align);
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

@@ -13,10 +13,10 @@ using graphics::points;
 
 const Face& RenderContext::face(int size, bool bold)
 {
-    auto& slot = m_faces[{size, bold}];
+    auto& slot = m_faces[{ size, bold }];
     if (!slot) {
         QFont font = graphics::Graphic::font(size, bold);
-        slot = std::make_unique<Face>(Face{font, QFontMetricsF(font), size});
+        slot = std::make_unique<Face>(Face { font, QFontMetricsF(font), size });
     }
     return *slot;
 }
@@ -30,7 +30,10 @@ const Json& RenderContext::record_json()
 
 namespace {
 
-QString two_digits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString two_digits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString setting_text(const Json& settings, const char* key)
 {
@@ -88,7 +91,7 @@ QString paragraph_text(const QString& report, const QString& rest)
     return list[n];
 }
 
-}  // namespace
+} // namespace
 
 QString binding_text(RenderContext& ctx, const QString& binding, int row, int index)
 {
@@ -145,9 +148,9 @@ QString values_text(RenderContext& ctx, const QString& binding, int row, int j)
         throw InputError(QStringLiteral("Die Wertebindung „%1“ nennt keine Seite.").arg(binding));
     const QString side = binding.left(cut);
     const QString key = binding.mid(cut + 1);
-    const std::vector<reports::SetRecord>* sets = side == QStringLiteral("home")   ? &r.home_sets
-                                                  : side == QStringLiteral("away") ? &r.away_sets
-                                                                                   : nullptr;
+    const std::vector<reports::SetRecord>* sets = side == QStringLiteral("home") ? &r.home_sets
+        : side == QStringLiteral("away")                                         ? &r.away_sets
+                                                                                 : nullptr;
     if (!sets)
         throw InputError(QStringLiteral("Die Wertebindung „%1“ nennt keine Seite.").arg(binding));
     const Json set = reports::to_json(sets->at(size_t(j)));
@@ -157,4 +160,4 @@ QString values_text(RenderContext& ctx, const QString& binding, int row, int j)
     return number(*it);
 }
 
-}  // namespace tarvo::layout
+} // namespace tarvo::layout

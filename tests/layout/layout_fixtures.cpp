@@ -12,7 +12,7 @@ Json bare_template(int count, const Json& nodes, int repeat)
     t["name"] = "Test";
     if (repeat >= 0)
         t["repeat"] = repeat;
-    t["block"] = Json{{"x", 80}, {"y", 300}, {"w", 948}, {"h", 100}, {"gap", 10}};
+    t["block"] = Json { { "x", 80 }, { "y", 300 }, { "w", 948 }, { "h", 100 }, { "gap", 10 } };
     t["theme"] = Json::object();
     t["nodes"] = nodes;
     return t;
@@ -33,4 +33,4 @@ bool same_pixels(const QImage& a, const QImage& b)
     return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -18,4 +18,4 @@ Json rect_node(const char* id, double x, double y, double w, double h);
 // True when both images have the same size and pixels.
 bool same_pixels(const QImage& a, const QImage& b);
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

@@ -21,7 +21,10 @@ QByteArray read_all(const QString& path)
     return f.readAll();
 }
 
-Json read_json(const QString& path) { return parse_json(read_all(path), path); }
+Json read_json(const QString& path)
+{
+    return parse_json(read_all(path), path);
+}
 
 // A report PDF, or a match record written as JSON.
 reports::MatchRecord load_record(const QString& path)
@@ -47,19 +50,22 @@ QString only_positional(const Args& a, const QString& what)
     return a.positional.first();
 }
 
-void print(const Json& value) { out(QString::fromStdString(json_text(value))); }
+void print(const Json& value)
+{
+    out(QString::fromStdString(json_text(value)));
+}
 
 int template_command(const QStringList& args)
 {
-    const Args a = split_args(args, {QStringLiteral("--legacy")});
+    const Args a = split_args(args, { QStringLiteral("--legacy") });
     const int count = whole_number(only_positional(a, QStringLiteral("eine Duellzahl")), QStringLiteral("COUNT"));
     if (a.has(QStringLiteral("--legacy"))) {
         print(layout::legacy_default_template(count));
         return 0;
     }
     print(layout::default_page(count, a.value(QStringLiteral("--mode"), layout::MAIN_MODE),
-                               a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
-                               a.value(QStringLiteral("--role"), QStringLiteral("single"))));
+        a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
+        a.value(QStringLiteral("--role"), QStringLiteral("single"))));
     return 0;
 }
 
@@ -87,36 +93,37 @@ int regions_command(const QStringList& args)
     Json t;
     if (a.has(QStringLiteral("--template"))) {
         t = read_json(a.value(QStringLiteral("--template")));
-    } else if (a.has(QStringLiteral("--mode")) || a.has(QStringLiteral("--format")) || a.has(QStringLiteral("--role"))) {
+    } else if (a.has(QStringLiteral("--mode")) || a.has(QStringLiteral("--format"))
+        || a.has(QStringLiteral("--role"))) {
         t = layout::default_page(int(record.rows.size()), a.value(QStringLiteral("--mode"), layout::MAIN_MODE),
-                                 a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
-                                 a.value(QStringLiteral("--role"), QStringLiteral("single")));
+            a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
+            a.value(QStringLiteral("--role"), QStringLiteral("single")));
     }
-    const int row_start = whole_number(a.value(QStringLiteral("--row-start"), QStringLiteral("0")),
-                                       QStringLiteral("--row-start"));
+    const int row_start
+        = whole_number(a.value(QStringLiteral("--row-start"), QStringLiteral("0")), QStringLiteral("--row-start"));
     const layout::Rendered r = layout::render_template(record, Json(), t, true, row_start);
     Json regions = Json::array();
     for (const layout::Region& region : r.regions)
         regions.push_back(Json::array(
-            {jstr(region.id), region.index, Json::array({region.left, region.top, region.right, region.bottom})}));
+            { jstr(region.id), region.index, Json::array({ region.left, region.top, region.right, region.bottom }) }));
     Json warnings = Json::array();
     for (const QString& w : r.warnings)
         warnings.push_back(jstr(w));
     if (a.has(QStringLiteral("--png")) && !r.page.save(a.value(QStringLiteral("--png")), "PNG"))
         throw InputError(QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(a.value(QStringLiteral("--png"))));
-    print(Json{{"regions", regions}, {"warnings", warnings}});
+    print(Json { { "regions", regions }, { "warnings", warnings } });
     return 0;
 }
 
-const Registrar template_cmd({"template", "template COUNT [--mode M] [--format F] [--role R] | template COUNT --legacy",
-                              1, template_command});
-const Registrar validate_cmd({"validate-template", "validate-template T.json", 1, validate_command});
-const Registrar arrange_cmd({"arrange", "arrange T.json --columns N", 1, arrange_command});
-const Registrar regions_cmd({"regions",
-                             "regions FILE [--template T.json | --mode M --format F --role R] [--row-start N] "
-                             "[--png SEITE.png]",
-                             1, regions_command});
+const Registrar template_cmd(
+    { "template", "template COUNT [--mode M] [--format F] [--role R] | template COUNT --legacy", 1, template_command });
+const Registrar validate_cmd({ "validate-template", "validate-template T.json", 1, validate_command });
+const Registrar arrange_cmd({ "arrange", "arrange T.json --columns N", 1, arrange_command });
+const Registrar regions_cmd({ "regions",
+    "regions FILE [--template T.json | --mode M --format F --role R] [--row-start N] "
+    "[--png SEITE.png]",
+    1, regions_command });
 
-}  // namespace
+} // namespace
 
-}  // namespace tarvo::cli
+} // namespace tarvo::cli
