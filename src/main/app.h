@@ -99,6 +99,7 @@ private:
 
     QVBoxLayout* m_form_area = nullptr;
     MatchForm* m_form = nullptr;
+    QString m_prefill_failure; // why the automatic report of the last load is missing
     QLabel* m_source = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_load_button = nullptr;

@@ -61,6 +61,9 @@ void App::take_record(const reports::MatchRecord& record)
     m_source->setText(record.source);
     render(record);
     check(false);
+    // the generation message stays visible on its own line after the check's result
+    if (!m_prefill_failure.isEmpty())
+        m_status->setText(m_status->text() + QLatin1Char('\n') + m_prefill_failure);
 }
 
 void App::render(const reports::MatchRecord& record)
@@ -73,8 +76,11 @@ void App::render(const reports::MatchRecord& record)
     const Prefill prefill = prefill_report(record);
     m_form = new MatchForm(record, prefill.text, this);
     m_form_area->addWidget(m_form);
-    if (!prefill.failure.isEmpty())
-        m_status->setText(QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: ") + prefill.failure);
+    m_prefill_failure.clear();
+    if (!prefill.failure.isEmpty()) {
+        m_prefill_failure = QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: ") + prefill.failure;
+        m_status->setText(m_prefill_failure);
+    }
 
     const int height_needed = minimum_height_for(record);
     const bool too_low = height() < height_needed;

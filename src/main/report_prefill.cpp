@@ -1,10 +1,21 @@
 #include "main/report_prefill.h"
 
+#include "core/errors.h"
+#include "editorial/editorial.h"
+
 namespace tarvo::app {
 
 Prefill prefill_report(const reports::MatchRecord& record)
 {
-    return Prefill { record.report, QString() };
+    if (!record.report.isEmpty())
+        return Prefill { record.report, QString() };
+    try {
+        editorial::GenerateOptions options;
+        options.duration = record.duration_minutes;
+        return Prefill { editorial::generate(record, QStringLiteral("Normal"), options), QString() };
+    } catch (const InputError& e) {
+        return Prefill { QString(), e.message() };
+    }
 }
 
 } // namespace tarvo::app

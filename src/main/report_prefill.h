@@ -12,7 +12,8 @@ struct Prefill {
     QString failure; // for the status line; empty when nothing failed
 };
 
-// Every load passes through here before the form is built: the record's own report.
+// Every load passes through here before the form is built: the record's own report or, when that
+// is empty, the generated "Normal" report.
 Prefill prefill_report(const reports::MatchRecord& record);
 
 } // namespace tarvo::app

@@ -68,7 +68,8 @@ TEST_F(AppTest, LoadedRecordFillsEveryField)
     EXPECT_EQ(m_app->findChild<QLineEdit*>(QStringLiteral("row7_home")), nullptr);
     EXPECT_EQ(field(QStringLiteral("substitutes"))->text(), QString());
     EXPECT_FALSE(m_app->send_report()->isChecked());
-    EXPECT_EQ(m_app->status()->text(), PASSED);
+    // the built record has no per-set statistics, so only the check's line is asserted here
+    EXPECT_EQ(m_app->status()->text().section(QLatin1Char('\n'), 0, 0), PASSED);
     EXPECT_TRUE(m_dialogs.asked().empty());
 }
 
