@@ -22,6 +22,10 @@ namespace tarvo::ui {
 class Poller;
 }
 
+namespace tarvo::editorial {
+class EditorialWindow;
+}
+
 namespace tarvo::app {
 
 class MatchForm;
@@ -66,6 +70,10 @@ public:
     void send();
     // Drains the worker's events on the GUI thread.
     void poll();
+
+    // "Offline-Bericht erstellen …": nothing while busy or when the check fails; otherwise opens the
+    // editorial window (modal, deleted on close) for collect() and returns it.
+    editorial::EditorialWindow* open_editorial();
 
     // The handoff the send button runs; without one the send button stays disabled.
     void set_transfer(TransferFunction transfer);

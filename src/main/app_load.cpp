@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ void App::render(const reports::MatchRecord& record)
     }
     const Prefill prefill = prefill_report(record);
     m_form = new MatchForm(record, prefill.text, this);
+    m_form->editorial_button()->setEnabled(true);
+    connect(m_form->editorial_button(), &QPushButton::clicked, this, [this] { open_editorial(); });
     m_form_area->addWidget(m_form);
     m_prefill_failure.clear();
     if (!prefill.failure.isEmpty()) {

@@ -162,7 +162,6 @@ void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, co
     report_row->addWidget(m_send_report);
     m_editorial = new QPushButton(QStringLiteral("Offline-Bericht erstellen …"), this);
     m_editorial->setObjectName(QStringLiteral("editorial_button"));
-    m_editorial->setEnabled(false); // the editorial window connects here
     report_row->addWidget(m_editorial);
     grid->addLayout(report_row, 8, 0, 1, 4);
 

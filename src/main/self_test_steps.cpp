@@ -2,8 +2,12 @@
 #include "main/self_test.h"
 
 #include "core/errors.h"
+#include "editorial/editorial_window.h"
+#include "handoff/payload.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace tarvo::app {
 
@@ -35,6 +39,30 @@ std::vector<ReportStep> report_steps()
                     file + QStringLiteral(" wurde nicht erkannt."));
                 require(context.app.check(false),
                     file + QStringLiteral(" besteht die Plausibilitätsprüfung nicht: ") + context.app.status()->text());
+            } },
+        { QStringLiteral("Offline-Bericht"),
+            [](SelfTestContext& context, const QString& file) {
+                App& app = context.app;
+                editorial::EditorialWindow* window = app.open_editorial();
+                require(window != nullptr, file + QStringLiteral(": das Berichtsfenster öffnet sich nicht."));
+                const QString applied = editorial::run_self_test(*window);
+                require(app.report()->toPlainText() == applied,
+                    file + QStringLiteral(": der Bericht kommt nicht im Hauptfenster an."));
+                const QString report = applied.trimmed();
+                app.send_report()->setChecked(false);
+                const reports::MatchRecord without = app.submission();
+                require(without.report.isEmpty() && without.image_report == report,
+                    file + QStringLiteral(": ohne „Meldung mit Bericht senden“ darf kein Bericht mitgehen."));
+                app.send_report()->setChecked(true);
+                const reports::MatchRecord with = app.submission();
+                require(with.report == report && with.image_report == report,
+                    file + QStringLiteral(": mit „Meldung mit Bericht senden“ fehlt der Bericht."));
+                const handoff::Payload fields = handoff::payload(with);
+                bool carried = false;
+                for (const auto& [key, value] : fields.text)
+                    carried = carried || (key == QStringLiteral("bemerkungen") && value == report);
+                require(carried, file + QStringLiteral(": das Meldeformular erhält den Bericht nicht."));
+                app.send_report()->setChecked(false);
             } },
     };
 }

@@ -1,7 +1,12 @@
 #include "app_fixture.h"
 
 #include "editorial/editorial.h"
+#include "editorial/editorial_window.h"
 #include "reports/parser.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QLabel>
 
@@ -41,6 +46,38 @@ TEST_F(AppTest, AFailedGenerationStaysVisibleBelowTheCheckResult)
     // a later check shows its own result only
     m_app->check(false);
     EXPECT_EQ(m_app->status()->text(), QStringLiteral("Liga auswählen."));
+}
+
+TEST_F(AppTest, EditorialButtonOpensTheWindowOnlyForAPassingMatch)
+{
+    reports::MatchRecord record = reports::parse(data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf")));
+    record.league.clear();
+    m_app->take_record(record);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("editorial_button")), Qt::LeftButton);
+    EXPECT_TRUE(m_app->findChildren<editorial::EditorialWindow*>().isEmpty());
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.asked().front().title, QStringLiteral("Bitte korrigieren"));
+}
+
+TEST_F(AppTest, AppliedEditorialTextReplacesTheReportArea)
+{
+    m_app->take_record(reports::parse(data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"))));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("editorial_button")), Qt::LeftButton);
+    const auto windows = m_app->findChildren<editorial::EditorialWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.front()->isModal() || windows.front()->windowModality() == Qt::ApplicationModal);
+    windows.front()->set_level(QStringLiteral("Klein"));
+    ASSERT_TRUE(windows.front()->create_report());
+    const QString text = windows.front()->preview_text();
+    windows.front()->apply();
+    EXPECT_EQ(m_app->report()->toPlainText(), text);
+    EXPECT_EQ(m_app->status()->text(), editorial::EditorialWindow::APPLIED_STATUS);
+}
+
+TEST_F(AppTest, EditorialDoesNothingBeforeALoad)
+{
+    EXPECT_EQ(m_app->open_editorial(), nullptr);
+    EXPECT_TRUE(m_dialogs.asked().empty());
 }
 
 } // namespace
