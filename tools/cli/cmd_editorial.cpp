@@ -1,4 +1,5 @@
 #include "command.h"
+#include "record_input.h"
 
 #include "core/errors.h"
 #include "core/json_form.h"
@@ -11,21 +12,6 @@
 namespace tarvo::cli {
 
 namespace {
-
-// A report PDF, or a match record written as JSON (the same rule as the reports commands).
-reports::MatchRecord load_record(const QStringList& positional)
-{
-    if (positional.size() != 1)
-        throw InputError(QStringLiteral("Genau eine Datei angeben."));
-    const QString& path = positional.first();
-    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw InputError(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(path));
-        return reports::record_from_json(parse_json(f.readAll(), path));
-    }
-    return reports::parse(path);
-}
 
 std::optional<int> whole_option(const Args& args, const QString& option, const QString& message)
 {
@@ -57,7 +43,7 @@ editorial::PersonalBests bests(const Args& args)
 int report(const QStringList& raw)
 {
     const Args args = split_args(raw);
-    const reports::MatchRecord record = load_record(args.positional);
+    const reports::MatchRecord record = load_single_record(args.positional);
     editorial::GenerateOptions options;
     options.lanes = whole_option(args, QStringLiteral("--lanes"), QStringLiteral("Bahnanzahl muss 2, 4 oder 6 sein."));
     options.duration

@@ -1,4 +1,5 @@
 #include "command.h"
+#include "record_input.h"
 
 #include "core/errors.h"
 #include "core/json_form.h"
@@ -7,26 +8,10 @@
 #include "reports/parser.h"
 #include "reports/validate.h"
 
-#include <QFile>
 
 namespace tarvo::cli {
 
 namespace {
-
-// A report PDF, or a match record written as JSON.
-reports::MatchRecord load(const QStringList& args)
-{
-    if (args.size() != 1)
-        throw InputError(QStringLiteral("Genau eine Datei angeben."));
-    const QString& path = args.first();
-    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw InputError(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(path));
-        return reports::record_from_json(parse_json(f.readAll(), path));
-    }
-    return reports::parse(path);
-}
 
 Json fields(const handoff::FieldList& list)
 {
@@ -37,19 +22,19 @@ Json fields(const handoff::FieldList& list)
 }
 
 const Registrar parse_cmd({"parse", "parse FILE", 2, [](const QStringList& a) {
-                               out(QString::fromStdString(json_text(reports::to_json(load(a)))));
+                               out(QString::fromStdString(json_text(reports::to_json(load_single_record(a)))));
                                return 0;
                            }});
 
 const Registrar check_cmd({"check", "check FILE", 2, [](const QStringList& a) {
-                               const QStringList messages = reports::validate(load(a));
+                               const QStringList messages = reports::validate(load_single_record(a));
                                for (const QString& m : messages)
                                    out(m);
                                return messages.isEmpty() ? 0 : 1;
                            }});
 
 const Registrar payload_cmd({"payload", "payload FILE", 2, [](const QStringList& a) {
-                                 const handoff::Payload p = handoff::payload(load(a));
+                                 const handoff::Payload p = handoff::payload(load_single_record(a));
                                  Json j;
                                  j["text"] = fields(p.text);
                                  j["select"] = fields(p.select);
@@ -58,7 +43,7 @@ const Registrar payload_cmd({"payload", "payload FILE", 2, [](const QStringList&
                              }});
 
 const Registrar identity_cmd({"identity", "identity FILE", 2, [](const QStringList& a) {
-                                  out(handoff::identity(load(a)));
+                                  out(handoff::identity(load_single_record(a)));
                                   return 0;
                               }});
 

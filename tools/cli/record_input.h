@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace tarvo::cli {
 
@@ -21,6 +22,14 @@ inline reports::MatchRecord load_record(const QString& path)
         return reports::record_from_json(parse_json(f.readAll(), path));
     }
     return reports::parse(path);
+}
+
+// The one file a command names as its positional argument, read by load_record.
+inline reports::MatchRecord load_single_record(const QStringList& positional)
+{
+    if (positional.size() != 1)
+        throw InputError(QStringLiteral("Genau eine Datei angeben."));
+    return load_record(positional.first());
 }
 
 // A JSON file such as settings.json; InputError when it cannot be read or parsed.
