@@ -30,7 +30,7 @@ int run_health_check(const QString& receipt_path)
         std::fputs("--update-health-check: Pfad für die Rückmeldung fehlt.\n", stderr);
         return 2;
     }
-    try {
+    return run_reporting_failure([&] {
         ui::QtDialogs dialogs;
         {
             App window(dialogs, default_settings(), DATA());
@@ -39,6 +39,13 @@ int run_health_check(const QString& receipt_path)
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::replace_file_atomically(receipt_path, receipt_text(), receipt_path + QStringLiteral(".tmp"));
+    });
+}
+
+int run_reporting_failure(const std::function<void()>& mode)
+{
+    try {
+        mode();
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

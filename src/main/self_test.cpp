@@ -60,7 +60,7 @@ private:
 
 int run_self_test()
 {
-    try {
+    return run_reporting_failure([] {
         SelfTestDialogs dialogs;
         const QDir folder = QDir::current();
         QStringList passed;
@@ -82,14 +82,7 @@ int run_self_test()
         for (const QString& file : passed)
             result["passed"].push_back(jstr(file));
         handoff::save_json(QStringLiteral("self-test-result.json"), result, folder.absolutePath());
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }
 
 } // namespace tarvo::app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tarvo::app {
 
 // Each returns the process exit status; QApplication must exist.
@@ -14,5 +16,8 @@ int run_health_check(const QString& receipt_path);
 
 // Loads and checks the sample reports of the working folder; writes "self-test-result.json".
 int run_self_test();
+
+// Runs a window-less mode: 0 when it completes, 1 with the failure's message on standard error.
+int run_reporting_failure(const std::function<void()>& mode);
 
 } // namespace tarvo::app
