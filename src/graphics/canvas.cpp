@@ -70,8 +70,11 @@ double read_transparency(const Json& settings)
     if (value.is_number())
         return value.get<double>();
     if (value.is_string()) {
+        // without this the C locale reads "0,050" as 50 through its group separator
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
         bool ok = false;
-        const double t = QLocale::c().toDouble(qstr(value).trimmed(), &ok);
+        const double t = c.toDouble(qstr(value).trimmed(), &ok);
         if (ok)
             return t;
     }

@@ -92,6 +92,7 @@ TEST(Canvas, Failures)
         { "transparency", -1, "Transparenz muss zwischen 0 und 100 liegen." },
         { "transparency", "nan", "Transparenz muss zwischen 0 und 100 liegen." },
         { "transparency", "86,5", "" },
+        { "transparency", "0,050", "" },
         { "transparency", "", "" },
         { "background", "#12345", "Ungültige Farbe: „#12345“." },
         { "text", "weißlich", "Ungültige Farbe: „weißlich“." },
