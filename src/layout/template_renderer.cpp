@@ -98,7 +98,9 @@ void draw_instance(RenderContext& ctx, QPainter& page, const NodeInstance& n, do
 
 QStringList paragraphs(const QString& text)
 {
-    static const QRegularExpression blank_line(QStringLiteral("\\n\\s*\\n"));
+    // a line of only non-breaking or other Unicode blanks is a blank line too
+    static const QRegularExpression blank_line(
+        QStringLiteral("\\n\\s*\\n"), QRegularExpression::UseUnicodePropertiesOption);
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList result;

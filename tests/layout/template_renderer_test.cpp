@@ -267,6 +267,7 @@ TEST(Paragraphs, SplitAtBlankLines)
         { QStringLiteral("Eins\nnoch eins"), { QStringLiteral("Eins\nnoch eins") } },
         { QStringLiteral(" Eins \n\n Zwei "), { QStringLiteral("Eins"), QStringLiteral("Zwei") } },
         { QStringLiteral("Eins\r\n\r\nZwei"), { QStringLiteral("Eins"), QStringLiteral("Zwei") } },
+        { QStringLiteral("Eins\n\u00a0\u2003\nZwei"), { QStringLiteral("Eins"), QStringLiteral("Zwei") } },
         { QStringLiteral("Eins\n \t\n\n\nZwei\n\nDrei"),
             { QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei") } },
     };
