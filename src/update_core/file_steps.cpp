@@ -30,8 +30,10 @@ QString random_hex(int digits)
 
 void reject_links(const QString& path)
 {
-    // walks the written path upwards, so a link that ".." would step through is still seen
-    QString current = QFileInfo(path).absoluteFilePath();
+    // walks the written path upwards uncleaned, so a link that a later ".." steps through is still seen
+    QString current = QDir::fromNativeSeparators(path);
+    if (QDir::isRelativePath(current))
+        current = QDir::currentPath() + QLatin1Char('/') + current;
     for (;;) {
         if (platform::is_link_or_junction(current))
             throw InputError(QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ")

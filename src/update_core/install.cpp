@@ -133,7 +133,9 @@ private:
     void check_folders() const
     {
         const QString data = existing_path(m_data);
-        if (data.compare(m_target, PATH_CASE) == 0 || data.startsWith(m_target + QLatin1Char('/'), PATH_CASE))
+        // a drive or file-system root already ends with "/"
+        const QString inside = m_target.endsWith(QLatin1Char('/')) ? m_target : m_target + QLatin1Char('/');
+        if (data.compare(m_target, PATH_CASE) == 0 || data.startsWith(inside, PATH_CASE))
             throw InputError(QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein."));
     }
 

@@ -237,6 +237,15 @@ TEST(Install, RefusalsChangeNothing)
                 s.target = QDir(s.root).filePath(QStringLiteral("link"));
             },
             QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ") },
+        { "program folder reached through a link and \"..\"",
+            [](test::InstallScene& s) {
+                // the system walks root/hop/.. through the link root/hop, which the cleaned text no longer shows
+                QDir(s.root).mkdir(QStringLiteral("deep"));
+                QFile::link(
+                    QDir(s.root).filePath(QStringLiteral("deep")), QDir(s.root).filePath(QStringLiteral("hop")));
+                s.target = s.root + QStringLiteral("/hop/../Programm");
+            },
+            QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ") },
 #endif
         { "backup exists", [](test::InstallScene& s) { QDir().mkpath(s.backup); },
             QStringLiteral("Der Sicherungsordner") },
@@ -261,6 +270,17 @@ TEST(Install, RefusalsChangeNothing)
             EXPECT_EQ(test::read_file(QDir(scene.target).filePath(it.key())), it.value());
         EXPECT_FALSE(QFileInfo::exists(QDir(scene.target).filePath(QStringLiteral("_internal/plugins/added.dll/x"))));
     }
+}
+
+TEST(Install, ProgramFolderAtARootHoldsTheDataFolder)
+{
+    QTemporaryDir dir;
+    test::InstallScene scene(dir.path());
+    // the temporary data folder lies below the root of its own file system or drive
+    const QString message
+        = outcome([&] { update::install_files(scene.staged, QDir::rootPath(), scene.backup, scene.data); });
+    EXPECT_EQ(message, QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein."));
+    EXPECT_FALSE(QFileInfo::exists(scene.backup));
 }
 
 TEST(Install, ReplaceFileAndAtomicJson)
