@@ -103,6 +103,7 @@ TEST(PackagePaths, InventoryRules)
         { "twin below _internal", [&](Json& m) { m["files"]["_internal/DATA/strings.txt"] = jstr(digest); },
             bad_entry },
         { "digest in capitals", [&](Json& m) { m["files"]["README.md"] = jstr(digest.toUpper()); }, bad_entry },
+        { "path written twice", [&](Json& m) { m["files"]["_internal/zz-doubled"] = jstr(digest); }, bad_entry },
         { "helper missing", [](Json& m) { m["files"].erase(update::HELPER_EXE.toStdString()); },
             QStringLiteral("Updatepaket ist unvollständig.") },
         { "runtime missing", [](Json& m) { m["files"].erase(std::string(update::CORE_RUNTIME_FILE)); },
@@ -114,7 +115,9 @@ TEST(PackagePaths, InventoryRules)
         Json map = test::inventory_of(QStringLiteral("0.88"), test::program_files(QStringLiteral("new")));
         c.change(map);
         const QString folder = dir.filePath(QString::number(n++));
-        test::write_file(QDir(folder).filePath(update::INVENTORY), json_file_text(map));
+        // a JSON map cannot hold a key twice, so the doubled path is made in the text
+        const QByteArray text = json_file_text(map).replace("_internal/zz-doubled", "README.md");
+        test::write_file(QDir(folder).filePath(update::INVENTORY), text);
         EXPECT_EQ(outcome([&] { update::inventory(folder); }), c.message);
     }
     EXPECT_TRUE(
