@@ -39,8 +39,9 @@ void add_columns(Json& nodes, bool four)
     for (const Column& c : COLUMNS) {
         const std::string id = c.id;
         const bool wide = id == "home_holz" || id == "away_holz" || id == "set";
-        const double w = wide ? 68 : 48;
-        const Json x = c.centre - 80 - w / 2;
+        // the width is whole; only the divided x becomes a decimal
+        const int w = wide ? 68 : 48;
+        const Json x = c.centre - 80 - w / 2.0;
         nodes.push_back(NodeBuilder::text(("label_" + id).c_str(), u("Spalte: ") + u(c.description) + u(" Überschrift"),
             u("=") + u(c.heading), x, separator_y + 7, w, four ? 19 : 17)
                             .duel()

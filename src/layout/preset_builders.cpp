@@ -263,8 +263,9 @@ Json duel_pair_preset(const PresetFrame& f)
     for (const Column& c : columns) {
         const std::string id = c.id;
         const bool holz = id.find("holz") != std::string::npos;
-        const double w = holz || id == "set" ? 70 : 54;
-        const Json x = c.centre - w / 2;
+        // the width is whole; only the divided x becomes a decimal
+        const int w = holz || id == "set" ? 70 : 54;
+        const Json x = c.centre - w / 2.0;
         nodes.push_back(N::text(("label_" + id).c_str(), u(c.heading), u("=") + u(c.heading), x, 174, w, 18)
                             .duel()
                             .align("mitte")

@@ -180,6 +180,10 @@ TEST(DefaultPage, DuelPairBlocksAndColumns)
     EXPECT_DOUBLE_EQ(num(node(tall, "values_set")["h"]), 288);
     EXPECT_EQ(node(tall, "values_set")["size"], 28);
     EXPECT_DOUBLE_EQ(num(node(tall, "values_set")["x"]), 395);
+    EXPECT_TRUE(node(tall, "values_set")["w"].is_number_integer());
+    EXPECT_EQ(node(tall, "values_set")["w"], 70);
+    EXPECT_EQ(node(tall, "label_home_volle")["w"], 54);
+    EXPECT_TRUE(node(tall, "label_home_volle")["w"].is_number_integer());
     EXPECT_EQ(node(tall, "values_home_sp")["bold"], true);
     EXPECT_EQ(node(tall, "values_home_volle")["bold"], false);
     EXPECT_EQ(node(tall, "values_home_volle")["label"], "Werte home_volle");

@@ -295,6 +295,10 @@ TEST(LegacyTemplate, ShapeAndExamples)
         EXPECT_EQ(first["binding"], "=V");
         EXPECT_TRUE(first["x"].is_number_float());
         EXPECT_DOUBLE_EQ(first["x"].get<double>(), 91.0);
+        EXPECT_TRUE(first["w"].is_number_integer());
+        EXPECT_EQ(first["w"], 48);
+        EXPECT_TRUE(node(t, "values_set")["w"].is_number_integer());
+        EXPECT_EQ(node(t, "values_set")["w"], 68);
         const Json& set = node(t, "values_set");
         EXPECT_EQ(set["label"], "Spalte: SATZ Werte");
         EXPECT_EQ(set["binding"], "set");
