@@ -36,7 +36,8 @@ std::optional<double> read_decimal(const QString& text)
 // The final pins group of a starter text: " 512" or " 512 (B)" at the very end.
 const QRegularExpression& pins_group()
 {
-    static const QRegularExpression re(QStringLiteral(" (\\d+)(\\s*\\(B\\))?$"));
+    // \z: "$" would also match before a final line break, which is not the very end
+    static const QRegularExpression re(QStringLiteral(" (\\d+)(\\s*\\(B\\))?\\z"));
     return re;
 }
 

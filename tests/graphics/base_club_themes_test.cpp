@@ -161,6 +161,7 @@ TEST(ClubThemes, PointsAndNames)
         { "J. Müller 512 extra", "J. Müller 512 extra" },
         { "Team 2 512", "Team 2" },
         { "J. Müller\t512", "J. Müller\t512" },
+        { "J. Müller 512\n", "J. Müller 512\n" },
     };
     for (const auto& [in, out] : names_cases)
         EXPECT_EQ(names(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
