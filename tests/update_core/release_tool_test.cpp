@@ -53,6 +53,26 @@ TEST(ReleaseTool, PackRefusesWhatTheInstallerWouldRefuse)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("r.zip"))));
 }
 
+TEST(ReleaseTool, SignRefusesAManifestTheProgramWouldNotRead)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    test::write_file(zip, "package");
+    // 12000 characters are allowed notes, but at four UTF-8 bytes each they make 48000 bytes
+    test::write_file(dir.filePath(QStringLiteral("notes.txt")), QByteArray("\xF0\x9F\x8E\xB3").repeated(12000));
+    const QString publish = dir.filePath(QStringLiteral("publish"));
+    try {
+        release::sign(
+            { zip, update::BASE_URL + QStringLiteral("release.zip"), QStringLiteral("0.88"), QStringLiteral("0.87"),
+                dir.filePath(QStringLiteral("notes.txt")), QStringLiteral(TARVO_DEV_PRIVATE_KEY), publish });
+        ADD_FAILURE() << "signed a manifest over the program's limit";
+    } catch (const OperationError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("„update.json“ würde größer als 32000 Bytes")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(publish).filePath(QStringLiteral("update.json"))));
+}
+
 TEST(ReleaseTool, ReleaseToInstallOverHttps)
 {
     QTemporaryDir dir;

@@ -173,6 +173,10 @@ QString sign(const SignRequest& request)
     manifest["size"] = QFileInfo(request.package).size();
     manifest["notes"] = jstr(notes);
     const QByteArray bytes = json_file_text(manifest);
+    // the program reads at most this many bytes of the manifest and refuses anything longer
+    if (bytes.size() > update::MANIFEST_LIMIT)
+        fail(QStringLiteral("„update.json“ würde größer als %1 Bytes; bitte die Versionsbeschreibung kürzen.")
+                 .arg(update::MANIFEST_LIMIT));
 
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char signature[64];
