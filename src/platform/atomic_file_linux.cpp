@@ -57,10 +57,12 @@ void replace_file_atomically(const QString& target, const QByteArray& data, cons
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int err = errno;
+    // the descriptor is closed even when the flush fails
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) {
         ::unlink(tmp.constData());
-        fail(target, err);
+        fail(target, synced != 0 ? synced : closed);
     }
     if (std::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0) {
         const int err = errno;

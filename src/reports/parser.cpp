@@ -175,6 +175,14 @@ QString find_league(const FormEntry& form, const QString& category, const QStrin
     return fits.size() == 1 ? fits.first() : QString();
 }
 
+// Infinity and NaN are numbers to a decimal reader, which then refuses them as no finite point value
+bool non_finite_word(const QString& token)
+{
+    static const QRegularExpression word(QStringLiteral("^[+-]?(inf(inity)?|s?nan[0-9]*)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return word.match(token).hasMatch();
+}
+
 void add(SideStats& sum, const SideStats& s)
 {
     sum.volle += s.volle;
@@ -220,11 +228,16 @@ MatchRecord parse_text(const QString& text, const QString& source)
     if (tokens.size() < 13)
         throw InputError(QStringLiteral("Die Fußzeile des Spielberichts („TP :“) ist unvollständig."));
     m.result = tokens[7] + QLatin1Char(':') + tokens[12];
-    try {
-        m.mp = point_result(tokens[9] + QLatin1Char(':') + tokens[10]);
-    } catch (const InputError&) {
-        throw InputError(QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen."));
+    for (const QString& token : {tokens[9], tokens[10]}) {
+        try {
+            point_result(token);
+        } catch (const InputError&) {
+            if (non_finite_word(token))
+                throw;  // the point reader's own "Ungültiger Punktwert"
+            throw InputError(QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen."));
+        }
     }
+    m.mp = point_result(tokens[9] + QLatin1Char(':') + tokens[10]);
 
     if (m.category.contains(QStringLiteral("Jugend")))
         m.form = QStringLiteral("Jugend – 4er");

@@ -217,6 +217,12 @@ TEST(ParseText, EveryFailureHasOneGermanMessage)
          QStringLiteral("Die Fußzeile des Spielberichts („TP :“) ist unvollständig.")},
         {"points not numbers", QString(good).replace(QStringLiteral(" MP 6 0 "), QStringLiteral(" MP x y ")),
          QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen.")},
+        {"points infinite", QString(good).replace(QStringLiteral(" MP 6 0 "), QStringLiteral(" MP Infinity 0 ")),
+         QStringLiteral("Ungültiger Punktwert")},
+        {"points nan", QString(good).replace(QStringLiteral(" MP 6 0 "), QStringLiteral(" MP 6 NaN ")),
+         QStringLiteral("Ungültiger Punktwert")},
+        {"first of the points no number", QString(good).replace(QStringLiteral(" MP 6 0 "), QStringLiteral(" MP x inf ")),
+         QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen.")},
         {"unknown category", QString(good).replace(QStringLiteral("Klasse: Männer"), QStringLiteral("Klasse: Senioren")),
          QStringLiteral("Für die Klasse „Senioren“ gibt es kein Meldeformular.")},
     };
