@@ -49,7 +49,8 @@ bool is_symlink(zip_t* archive, zip_uint64_t index)
 std::unique_ptr<zip_t, ZipClose> open_archive(const QString& package)
 {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // libzip takes UTF-8 file names on every system, on Windows too (not the ANSI code page)
+    zip_t* archive = zip_open(package.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_error_t detail;
         zip_error_init_with_code(&detail, error);

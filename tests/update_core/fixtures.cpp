@@ -70,7 +70,7 @@ QByteArray SigningKey::sign(const QByteArray& message) const
 void write_zip(const QString& path, const QList<ZipEntry>& entries)
 {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const ZipEntry& entry : entries) {
         const QByteArray name = entry.name.toUtf8();

@@ -204,7 +204,8 @@ TEST(Extract, ArchiveTable)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const QString zip = dir.filePath(QStringLiteral("p%1.zip").arg(n));
+        // a user name with an umlaut puts one into every path below the data folder
+        const QString zip = dir.filePath(QStringLiteral("Müller-p%1.zip").arg(n));
         QList<test::ZipEntry> entries = c.entries;
         for (auto& e : entries)
             e.stored = e.stored || e.data.startsWith("stored text");

@@ -80,7 +80,7 @@ TEST(ReleaseTool, ReleaseToInstallOverHttps)
     const QString publish = dir.filePath(QStringLiteral("publish"));
     const QString public_key = release::keygen(dir.filePath(QStringLiteral("keys")));
     // the staged folder of the scene stands for the publisher's built installation
-    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    const QString zip = dir.filePath(QStringLiteral("Veröffentlichung.zip"));
     release::pack(scene.staged, QStringLiteral("0.88"), zip);
     test::write_file(dir.filePath(QStringLiteral("notes.txt")), "Schnellere Übergabe.");
     EXPECT_EQ(release::sign({ zip, update::BASE_URL + QStringLiteral("TARVO-0.88.zip"), QStringLiteral("0.88"),

@@ -131,13 +131,14 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
     update::inventory(install_folder);
 
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zip_path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    // libzip takes UTF-8 file names on every system, on Windows too (not the ANSI code page)
+    zip_t* archive = zip_open(zip_path.toUtf8().constData(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
         fail(QStringLiteral("Das Paket „%1“ konnte nicht angelegt werden (existiert es schon?).").arg(zip_path));
     paths.push_back(update::INVENTORY.toStdString());
     zip_dir_add(archive, "TARVO-Spielbericht/", ZIP_FL_ENC_UTF_8);
     for (const std::string& path : paths) {
-        const QByteArray source = QFile::encodeName(root.filePath(QString::fromStdString(path)));
+        const QByteArray source = root.filePath(QString::fromStdString(path)).toUtf8();
         zip_source_t* data = zip_source_file(archive, source.constData(), 0, -1);
         const std::string name = "TARVO-Spielbericht/" + path;
         const zip_int64_t index = data ? zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
