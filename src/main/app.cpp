@@ -98,6 +98,7 @@ QWidget* App::build_button_bar()
     m_source = new QLabel(QStringLiteral("Noch keine PDF geladen"), bar);
     m_source->setObjectName(QStringLiteral("source"));
     layout->addWidget(m_source, 1);
+    layout->addSpacing(8);
     // the social window, the history window and the QR window connect to these three
     layout->addWidget(button(bar, QStringLiteral("social_button"), QStringLiteral("Social Media · Bilder"), false));
     layout->addSpacing(16);

@@ -67,7 +67,7 @@ MatchForm::MatchForm(const MatchRecord& record, const QString& report_text, QWid
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(2 * PAD);
-    grid->setVerticalSpacing(PAD);
+    grid->setVerticalSpacing(2 * PAD);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     add_match_fields(grid, record);
@@ -122,7 +122,7 @@ void MatchForm::add_starter_table(QGridLayout* grid, const MatchRecord& record)
     auto* t = new QGridLayout(table);
     t->setContentsMargins(0, 14, 0, 14);
     t->setHorizontalSpacing(2 * PAD);
-    t->setVerticalSpacing(PAD);
+    t->setVerticalSpacing(2 * PAD);
     const QString headers[] = { QStringLiteral("Starter"), QStringLiteral("Heim – Name und Holz"),
         QStringLiteral("Gast – Name und Holz"), QStringLiteral("Satzpunkte") };
     for (int c = 0; c < 4; ++c)

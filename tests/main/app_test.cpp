@@ -3,6 +3,7 @@
 
 #include "main/match_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMimeData>
@@ -184,6 +185,44 @@ TEST_F(AppTest, SixStartersRaiseTheWindowFourLowerOnlyTheMinimum)
     EXPECT_EQ(m_app->minimumHeight(), 780);
     EXPECT_GE(m_app->height(), 850);
     EXPECT_EQ(app::minimum_height_for(sample_record(4)), 780);
+}
+
+TEST_F(AppTest, FieldsAndButtonsKeepTheirPadding)
+{
+    m_app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app.get()));
+    m_app->take_record(sample_record(6));
+    QApplication::processEvents();
+    // every field has 5 px around it, so neighbours stand 10 px apart; the button bar's own gaps
+    struct Case {
+        const char* first;
+        const char* second;
+        Qt::Orientation direction;
+        int gap;
+    } cases[] = {
+        { "form", "home", Qt::Vertical, 10 },
+        { "home", "result", Qt::Vertical, 10 },
+        { "result", "date", Qt::Vertical, 10 },
+        { "row1_home", "row2_home", Qt::Vertical, 10 },
+        { "row5_sp", "row6_sp", Qt::Vertical, 10 },
+        { "row1_home", "row1_away", Qt::Horizontal, 10 },
+        { "load_button", "source", Qt::Horizontal, 12 },
+        { "source", "social_button", Qt::Horizontal, 8 },
+        { "social_button", "history_button", Qt::Horizontal, 16 },
+        { "history_button", "qr_button", Qt::Horizontal, 8 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        const QWidget* first = find<QWidget>(QString::fromLatin1(c.first));
+        const QWidget* second = find<QWidget>(QString::fromLatin1(c.second));
+        ASSERT_TRUE(first && second);
+        const QRect a(first->mapTo(m_app.get(), QPoint(0, 0)), first->size());
+        const QRect b(second->mapTo(m_app.get(), QPoint(0, 0)), second->size());
+        EXPECT_EQ(c.direction == Qt::Vertical ? b.top() - a.bottom() - 1 : b.left() - a.right() - 1, c.gap);
+    }
+    // the qr button closes the bar 16 px from the window's right edge
+    const QWidget* qr = find<QWidget>(QStringLiteral("qr_button"));
+    EXPECT_EQ(m_app->width() - (qr->mapTo(m_app.get(), QPoint(0, 0)).x() + qr->width()), 16);
 }
 
 QString sample(const char* name)
