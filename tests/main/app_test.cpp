@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -223,6 +224,35 @@ TEST_F(AppTest, FieldsAndButtonsKeepTheirPadding)
     // the qr button closes the bar 16 px from the window's right edge
     const QWidget* qr = find<QWidget>(QStringLiteral("qr_button"));
     EXPECT_EQ(m_app->width() - (qr->mapTo(m_app.get(), QPoint(0, 0)).x() + qr->width()), 16);
+}
+
+TEST_F(AppTest, ReportAreaShowsItsScrollBarOnlyWhileTheTextDoesNotFit)
+{
+    m_app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app.get()));
+    m_app->take_record(sample_record(4));
+    QPlainTextEdit* area = m_app->report();
+    EXPECT_EQ(area->font().pointSize(), 10);
+    EXPECT_EQ(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    struct Case {
+        const char* name;
+        int lines;
+        bool scroll_bar;
+    } cases[] = {
+        { "empty", 0, false },
+        { "three lines", 3, false },
+        { "far too long", 80, true },
+        { "short again", 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines.append(QStringLiteral("Zeile %1").arg(i + 1));
+        area->setPlainText(lines.join(QLatin1Char('\n')));
+        QApplication::processEvents();
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.scroll_bar);
+    }
 }
 
 QString sample(const char* name)
