@@ -128,9 +128,9 @@ QList<QImage> render_pages(
     const int count = int(record.rows.size());
     QList<QImage> pages;
     for (int n = 0; n < int(specs.size()); ++n) {
-        const PageSpec& spec = specs[n];
-        const Json t = active_page(settings, count, mode, fmt, spec.role);
-        pages.append(render_template(record, settings, t, false, spec.first_row, n + 1, int(specs.size())).page);
+        const PageSpec& page_spec = specs[n];
+        const Json t = active_page(settings, count, mode, fmt, page_spec.role);
+        pages.append(render_template(record, settings, t, false, page_spec.first_row, n + 1, int(specs.size())).page);
     }
     return pages;
 }

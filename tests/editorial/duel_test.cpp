@@ -60,7 +60,7 @@ TEST(Duel, CourseOfTheSets)
 {
     struct Case {
         const char* what;
-        DuelSpec spec;
+        DuelSpec shape;
         int variant;
         const char* text;
     };
@@ -116,7 +116,7 @@ TEST(Duel, CourseOfTheSets)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(duel(row_of(c.spec), false, false, c.variant), QString::fromUtf8(c.text));
+        EXPECT_EQ(duel(row_of(c.shape), false, false, c.variant), QString::fromUtf8(c.text));
     }
 }
 
@@ -132,7 +132,7 @@ TEST(Duel, DetailedAndExhaustive)
 {
     struct Case {
         const char* what;
-        DuelSpec spec;
+        DuelSpec shape;
         bool exhaustive;
         const char* text;
     };
@@ -173,7 +173,7 @@ TEST(Duel, DetailedAndExhaustive)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(duel(row_of(c.spec), true, c.exhaustive, 0), QString::fromUtf8(c.text));
+        EXPECT_EQ(duel(row_of(c.shape), true, c.exhaustive, 0), QString::fromUtf8(c.text));
     }
 }
 

@@ -15,7 +15,7 @@ using tarvo::test::report_text;
 
 namespace {
 
-MatchRecord read(const ReportSpec& spec) { return parse_text(report_text(spec), QStringLiteral("bericht.pdf")); }
+MatchRecord read(const ReportSpec& sheet) { return parse_text(report_text(sheet), QStringLiteral("bericht.pdf")); }
 
 QString failure(const QString& text)
 {
@@ -116,13 +116,13 @@ TEST(ParseText, ReadsAConsistentFourStarterReport)
 
 TEST(ParseText, SubstitutionBonusAndSetPoints)
 {
-    ReportSpec spec;
-    spec.duels[0].home.names << QStringLiteral("Mustermann, Max-Moritz");
-    spec.duels[1].home.bonus = 12;
-    spec.duels[2].away.bonus = 0;
-    spec.duels[3].home_sp = QStringLiteral("2,5");
-    spec.duels[3].away_sp = QStringLiteral("1,50");
-    const MatchRecord m = read(spec);
+    ReportSpec sheet;
+    sheet.duels[0].home.names << QStringLiteral("Mustermann, Max-Moritz");
+    sheet.duels[1].home.bonus = 12;
+    sheet.duels[2].away.bonus = 0;
+    sheet.duels[3].home_sp = QStringLiteral("2,5");
+    sheet.duels[3].away_sp = QStringLiteral("1,50");
+    const MatchRecord m = read(sheet);
     EXPECT_EQ(m.rows[0].home, QStringLiteral("E. Mustermann + M.-M. Mustermann 544"));
     EXPECT_EQ(m.rows[1].home, QStringLiteral("E. Mustermann 556 (B)"));
     EXPECT_EQ(m.rows[1].home_parts, 556);
@@ -158,11 +158,11 @@ TEST(ParseText, DurationAndLeagueChoice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.klasse);
-        ReportSpec spec;
-        spec.klasse = QString::fromUtf8(c.klasse);
-        spec.times = QString::fromUtf8(c.times);
-        spec.duels.resize(size_t(c.duels));
-        const MatchRecord m = read(spec);
+        ReportSpec sheet;
+        sheet.klasse = QString::fromUtf8(c.klasse);
+        sheet.times = QString::fromUtf8(c.times);
+        sheet.duels.resize(size_t(c.duels));
+        const MatchRecord m = read(sheet);
         EXPECT_EQ(m.rows.size(), size_t(c.duels));
         EXPECT_EQ(m.form, QString::fromUtf8(c.form));
         EXPECT_EQ(m.league, QString::fromUtf8(c.league));
@@ -172,10 +172,10 @@ TEST(ParseText, DurationAndLeagueChoice)
 
 TEST(ParseText, FiveBlocksGetAFourFormAndTheCheckReportsTheCount)
 {
-    ReportSpec spec;
-    spec.duels.resize(5);
-    spec.mp_home = QStringLiteral("7");
-    const MatchRecord m = read(spec);
+    ReportSpec sheet;
+    sheet.duels.resize(5);
+    sheet.mp_home = QStringLiteral("7");
+    const MatchRecord m = read(sheet);
     EXPECT_EQ(m.form, QStringLiteral("Männer – 4er"));
     EXPECT_TRUE(validate(m).contains(QStringLiteral("Starterzahl passt nicht zum Formular.")));
 }
