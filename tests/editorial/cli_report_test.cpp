@@ -5,7 +5,6 @@
 #include "record_builder.h"
 #include "test_support.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,10 +20,9 @@ struct CliRun {
 
 CliRun cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TARVO_CLI_PATH), QStringList { QStringLiteral("report") } + args);
-    p.waitForFinished(60000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    const tarvo::test::ProcessResult r
+        = tarvo::test::run_process(QStringLiteral(TARVO_CLI_PATH), QStringList { QStringLiteral("report") } + args);
+    return { r.exit_code, QString::fromUtf8(r.out), QString::fromUtf8(r.err) };
 }
 
 TEST(CliReport, PrintsTheTextOfAReportPdf)

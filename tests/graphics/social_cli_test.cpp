@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,10 +19,8 @@ struct CliRun {
 
 CliRun cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TARVO_CLI_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    const test::ProcessResult r = test::run_process(QStringLiteral(TARVO_CLI_PATH), args);
+    return { r.exit_code, QString::fromUtf8(r.out), QString::fromUtf8(r.err) };
 }
 
 class Cli : public ::testing::Test {

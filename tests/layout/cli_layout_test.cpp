@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace tarvo;
@@ -19,10 +18,8 @@ struct CliRun {
 
 CliRun cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TARVO_CLI), args);
-    p.waitForFinished(60000);
-    return { p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError()) };
+    const test::ProcessResult r = test::run_process(QStringLiteral(TARVO_CLI), args);
+    return { r.exit_code, r.out, QString::fromUtf8(r.err) };
 }
 
 TEST(LayoutCli, TemplateValidateArrangeRegions)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tarvo::test {
@@ -14,5 +15,13 @@ QByteArray read_file(const QString& path);
 
 // Writes a whole file, creating its folder.
 void write_file(const QString& path, const QByteArray& data);
+
+// Runs a program to its end (one minute at most; a hang fails the test).
+struct ProcessResult {
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+ProcessResult run_process(const QString& program, const QStringList& args);
 
 }  // namespace tarvo::test
