@@ -11,12 +11,7 @@ using test::DuelSpec;
 
 DuelSpec sets(std::array<int, 4> h, std::array<int, 4> a, const char* home = "A. Heim", const char* away = "B. Gast")
 {
-    DuelSpec d;
-    d.home = QString::fromUtf8(home);
-    d.away = QString::fromUtf8(away);
-    d.home_holz = h;
-    d.away_holz = a;
-    return d;
+    return test::sets(home, away, h, a);
 }
 
 StarterRow row_of(const DuelSpec& d)

@@ -12,15 +12,7 @@ using test::DuelSpec;
 using test::even_duel;
 using test::make_record;
 
-DuelSpec sets(const char* home, const char* away, std::array<int, 4> h, std::array<int, 4> a)
-{
-    DuelSpec d;
-    d.home = QString::fromUtf8(home);
-    d.away = QString::fromUtf8(away);
-    d.home_holz = h;
-    d.away_holz = a;
-    return d;
-}
+using test::sets;
 
 const std::array<int, 4> LOST_FIRST { 120, 140, 140, 140 };
 const std::array<int, 4> FLAT { 130, 130, 130, 130 };

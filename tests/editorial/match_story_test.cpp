@@ -10,16 +10,7 @@ namespace {
 using test::DuelSpec;
 using test::even_duel;
 
-// Sets of one duel given directly.
-DuelSpec sets(const char* home, const char* away, std::array<int, 4> h, std::array<int, 4> a)
-{
-    DuelSpec d;
-    d.home = QString::fromUtf8(home);
-    d.away = QString::fromUtf8(away);
-    d.home_holz = h;
-    d.away_holz = a;
-    return d;
-}
+using test::sets;
 
 DuelSpec shared(const char* home, const char* away)
 {

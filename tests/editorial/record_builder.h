@@ -35,6 +35,17 @@ inline DuelSpec even_duel(const char* home, const char* away, int home_set, int 
     return even_duel(QString::fromUtf8(home), QString::fromUtf8(away), home_set, away_set);
 }
 
+// A duel with the four set pins of each side given directly.
+inline DuelSpec sets(const char* home, const char* away, std::array<int, 4> h, std::array<int, 4> a)
+{
+    DuelSpec d;
+    d.home = QString::fromUtf8(home);
+    d.away = QString::fromUtf8(away);
+    d.home_holz = h;
+    d.away_holz = a;
+    return d;
+}
+
 // Points with a decimal comma and no trailing zeros, as the reader writes them.
 QString comma(double value);
 

@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "fixtures.h"
 
 #include "test_support.h"
@@ -21,6 +22,17 @@
 #include <stdexcept>
 
 namespace tarvo::test {
+
+QString outcome(const std::function<void()>& call)
+{
+    try {
+        call();
+        return {};
+    } catch (const Error& error) {
+        return error.message();
+    }
+}
+
 
 QByteArray hex_bytes(const char* hex)
 {

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 typedef struct evp_pkey_st EVP_PKEY;
@@ -14,6 +15,9 @@ typedef struct evp_pkey_st EVP_PKEY;
 namespace tarvo::test {
 
 QByteArray hex_bytes(const char* hex);
+
+// The message of the program's error a call raised, or "" when it passed.
+QString outcome(const std::function<void()>& call);
 
 // An Ed25519 key pair made at run time (or read from a PEM file) that signs like the publisher.
 class SigningKey {

@@ -21,15 +21,7 @@ using namespace tarvo;
 
 namespace {
 
-QString outcome(const std::function<void()>& call)
-{
-    try {
-        call();
-        return {};
-    } catch (const Error& error) {
-        return error.message();
-    }
-}
+using test::outcome;
 
 // A hook that fails the given step with a platform error, as a full disk would.
 update::InstallHooks failing_at(const QString& failing_step, QStringList* seen = nullptr)

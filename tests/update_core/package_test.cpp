@@ -19,16 +19,7 @@ using namespace tarvo;
 
 namespace {
 
-// The message of the tarvo error, or "" when the call passed.
-QString outcome(const std::function<void()>& call)
-{
-    try {
-        call();
-        return {};
-    } catch (const Error& error) {
-        return error.message();
-    }
-}
+using test::outcome;
 
 const QString UNSAFE = QStringLiteral("Unsicherer Dateipfad im Updatepaket.");
 const QString INVALID_PATH = QStringLiteral("Ungültiger Dateipfad im Updatepaket.");
