@@ -1,6 +1,6 @@
 // Run: QT_QPA_PLATFORM=offscreen graphics_bench [--benchmark_filter=...]
-#include "graphics/club_themes.h"
-#include "graphics/png_encoding.h"
+#include "canvas/club_themes.h"
+#include "canvas/png_encoding.h"
 #include "graphics/social.h"
 #include "record_builder.h"
 
@@ -22,7 +22,7 @@ void main_page(benchmark::State& state)
     const reports::MatchRecord record = test::sample_match(6);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            graphics::render(record, Json(), QStringLiteral("Ausführlich"), graphics::FORMATS[1].name));
+            graphics::render(record, Json(), QStringLiteral("Ausführlich"), canvas::FORMATS[1].name));
 }
 BENCHMARK(main_page)->Unit(benchmark::kMillisecond);
 
@@ -32,19 +32,19 @@ void detailserie_with_report(benchmark::State& state)
     const Json settings = { { "include_report_page", true } };
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            graphics::render(record, settings, QStringLiteral("Detailserie"), graphics::FORMATS[1].name));
+            graphics::render(record, settings, QStringLiteral("Detailserie"), canvas::FORMATS[1].name));
 }
 BENCHMARK(detailserie_with_report)->Unit(benchmark::kMillisecond);
 
 void png_encode(benchmark::State& state)
 {
     const QImage page
-        = graphics::render(test::sample_match(6), Json(), QStringLiteral("Ausführlich"), graphics::FORMATS[1].name)
+        = graphics::render(test::sample_match(6), Json(), QStringLiteral("Ausführlich"), canvas::FORMATS[1].name)
               .first();
     const bool optimised = state.range(0) != 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray png = graphics::png_bytes(page, optimised);
+        const QByteArray png = canvas::png_bytes(page, optimised);
         bytes = png.size();
         benchmark::DoNotOptimize(png);
     }

@@ -1,8 +1,8 @@
 #include "graphics/social.h"
 
+#include "canvas/club_themes.h"
+#include "canvas/png_encoding.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
-#include "graphics/png_encoding.h"
 #include "layout/page_presets.h"
 #include "platform/atomic_file.h"
 
@@ -18,17 +18,17 @@ namespace tarvo::graphics {
 QList<QImage> render(
     const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& format_name)
 {
-    Json effective = merged_settings(settings);
-    effective["logo"] = jstr(logo_path(effective["logo"].is_string() ? qstr(effective["logo"]) : QString()));
-    const QString format = format_name.isEmpty() ? FORMATS.first().name : format_name;
-    if (!find_format(format))
+    Json effective = canvas::merged_settings(settings);
+    effective["logo"] = jstr(canvas::logo_path(effective["logo"].is_string() ? qstr(effective["logo"]) : QString()));
+    const QString format = format_name.isEmpty() ? canvas::FORMATS.first().name : format_name;
+    if (!canvas::find_format(format))
         throw InputError(QStringLiteral("Unbekanntes Bildformat: „%1“.").arg(format));
-    QStringList messages = validate_details(record);
+    QStringList messages = canvas::validate_details(record);
     if (!messages.isEmpty()) {
         messages.removeDuplicates(); // keeps each first occurrence in place
         throw InputError(messages.join(QLatin1Char('\n')));
     }
-    if (!MODES.contains(mode))
+    if (!canvas::MODES.contains(mode))
         throw InputError(QStringLiteral("Unbekannte Darstellung"));
     return layout::render_pages(record, effective, mode, format);
 }
@@ -79,7 +79,7 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ existiert bereits.").arg(target));
     for (qsizetype n = 0; n < pages.size(); ++n) {
         const QString name = QStringLiteral("%1.png").arg(n + 1, 2, 10, QLatin1Char('0'));
-        write_whole(QDir(target).filePath(name), png_bytes(pages[n]));
+        write_whole(QDir(target).filePath(name), canvas::png_bytes(pages[n]));
     }
     write_whole(QDir(target).filePath(QStringLiteral("Beitrag.txt")), crlf_text(text));
     return target;

@@ -1,8 +1,8 @@
 #include "layout/node_drawing.h"
 
+#include "canvas/club_themes.h"
+#include "canvas/lanczos.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
-#include "graphics/lanczos.h"
 #include "layout/text_drawing.h"
 
 #include <QDateTime>
@@ -17,7 +17,7 @@
 
 namespace tarvo::layout {
 
-using graphics::round_half_even;
+using canvas::round_half_even;
 
 namespace {
 
@@ -81,7 +81,7 @@ QImage shrink_to_fit(const QImage& image, int w, int h)
     const double scale = std::min(double(w) / image.width(), double(h) / image.height());
     const int nw = std::clamp(round_half_even(image.width() * scale), 1, w);
     const int nh = std::clamp(round_half_even(image.height() * scale), 1, h);
-    return graphics::resize_lanczos(image, nw, nh);
+    return canvas::resize_lanczos(image, nw, nh);
 }
 
 void draw_shape(QPainter& p, const NodeInstance& n, const QString& kind)
@@ -153,7 +153,7 @@ void draw_node(RenderContext& ctx, QPainter& p, const NodeInstance& n)
         draw_paragraph(ctx, p, style_of(ctx, n), text, n.box.w, n.box.h);
     } else if (kind == QStringLiteral("logo")) {
         const QString logo = text_of(ctx.settings, "logo", QString());
-        const QString path = logo.isEmpty() ? graphics::default_logo() : graphics::logo_path(logo);
+        const QString path = logo.isEmpty() ? canvas::default_logo() : canvas::logo_path(logo);
         p.drawImage(QPoint(0, 0),
             fitted_logo(path, std::max(1, round_half_even(n.box.w)), std::max(1, round_half_even(n.box.h))));
     } else {

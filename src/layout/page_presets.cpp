@@ -1,7 +1,7 @@
 #include "layout/page_presets.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "layout/preset_builders.h"
 #include "layout/template_model.h"
 #include "layout/template_renderer.h"
@@ -28,9 +28,9 @@ QString text_or(const Json& t, const char* key, const QString& fallback)
     return value.is_string() ? qstr(value) : fallback;
 }
 
-graphics::Format format_of(const QString& fmt)
+canvas::Format format_of(const QString& fmt)
 {
-    const std::optional<graphics::Format> format = graphics::find_format(fmt);
+    const std::optional<canvas::Format> format = canvas::find_format(fmt);
     if (!format)
         throw InputError(QStringLiteral("Unbekanntes Bildformat „%1“.").arg(fmt));
     return *format;
@@ -64,7 +64,7 @@ QString scope_key(int count, const QString& mode, const QString& fmt, const QStr
 {
     if (is_main_scope(mode, fmt, role))
         return QString::number(count);
-    const graphics::Format format = format_of(fmt);
+    const canvas::Format format = format_of(fmt);
     check_role(role);
     return QStringList { QString::number(count), mode, QString::number(format.height), role }.join(QLatin1Char('|'));
 }

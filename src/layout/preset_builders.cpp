@@ -52,7 +52,7 @@ Json minus(const Json& a, double b)
 
 } // namespace
 
-PresetFrame::PresetFrame(int count_, const QString& mode_, const graphics::Format& format_, const QString& role_)
+PresetFrame::PresetFrame(int count_, const QString& mode_, const canvas::Format& format_, const QString& role_)
     : count(count_)
     , mode(mode_)
     , format(format_.name)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvas/club_themes.h"
 #include "core/json_form.h"
-#include "graphics/club_themes.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ namespace tarvo::layout {
 
 // The measures every built-in page preset starts from.
 struct PresetFrame {
-    PresetFrame(int count, const QString& mode, const graphics::Format& format, const QString& role);
+    PresetFrame(int count, const QString& mode, const canvas::Format& format, const QString& role);
 
     int count;
     QString mode;

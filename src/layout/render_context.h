@@ -1,7 +1,7 @@
 #pragma once
 
+#include "canvas/canvas.h"
 #include "core/json_form.h"
-#include "graphics/canvas.h"
 #include "reports/match_record.h"
 
 #include <QFont>
@@ -24,8 +24,8 @@ struct Face {
 
 // What every node of one page is drawn with.
 struct RenderContext {
-    RenderContext(const reports::MatchRecord& record_, const Json& settings_, graphics::Graphic& graphic_,
-        int row_start_, int page_number_, int page_total_)
+    RenderContext(const reports::MatchRecord& record_, const Json& settings_, canvas::Graphic& graphic_, int row_start_,
+        int page_number_, int page_total_)
         : record(record_)
         , settings(settings_)
         , graphic(graphic_)
@@ -37,7 +37,7 @@ struct RenderContext {
 
     const reports::MatchRecord& record;
     const Json& settings; // effective: defaults, stored settings, template theme
-    graphics::Graphic& graphic;
+    canvas::Graphic& graphic;
     int row_start = 0;
     int page_number = 1;
     int page_total = 1;

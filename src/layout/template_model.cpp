@@ -1,7 +1,7 @@
 #include "layout/template_model.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +149,7 @@ Json default_template(int count)
     if (count != 6)
         return legacy_default_template(count);
     const QString path
-        = QDir(graphics::resource_folder()).filePath(QStringLiteral("templates/6er-9x16-ausfuehrlich.json"));
+        = QDir(canvas::resource_folder()).filePath(QStringLiteral("templates/6er-9x16-ausfuehrlich.json"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(

@@ -1,7 +1,7 @@
 #include "layout/template_renderer.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "layout/node_drawing.h"
 #include "layout/template_model.h"
 
@@ -11,7 +11,7 @@
 
 namespace tarvo::layout {
 
-using graphics::round_half_even;
+using canvas::round_half_even;
 
 namespace {
 
@@ -115,7 +115,7 @@ QStringList paragraphs(const QString& text)
 Rendered render_template(const reports::MatchRecord& record, const Json& settings, const Json& tmpl, bool with_regions,
     int row_start, int page_number, int page_total)
 {
-    const QStringList details = graphics::validate_details(record);
+    const QStringList details = canvas::validate_details(record);
     if (!details.isEmpty())
         throw InputError(details.join(QLatin1Char('\n')));
     const int rows = int(record.rows.size());
@@ -124,12 +124,12 @@ Rendered render_template(const reports::MatchRecord& record, const Json& setting
     validate_template(t);
     if (template_count(t) != rows)
         throw InputError(QStringLiteral("Vorlage passt nicht zur Mannschaftsgröße."));
-    const Json effective = graphics::overlay(graphics::merged_settings(settings), t.value("theme", Json::object()));
+    const Json effective = canvas::overlay(canvas::merged_settings(settings), t.value("theme", Json::object()));
     const auto [canvas_w, canvas_h] = template_canvas(t);
     const int repeat = template_repeat(t);
     if (row_start < 0 || row_start + repeat > rows)
         throw InputError(QStringLiteral("Duellseite passt nicht zum Spielbericht."));
-    graphics::Graphic graphic(QSize(canvas_w, canvas_h), effective);
+    canvas::Graphic graphic(QSize(canvas_w, canvas_h), effective);
 
     RenderContext ctx(record, effective, graphic, row_start, page_number, page_total);
     Rendered result;

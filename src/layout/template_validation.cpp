@@ -1,7 +1,7 @@
 #include "layout/template_model.h"
 
+#include "canvas/canvas.h"
 #include "core/errors.h"
-#include "graphics/canvas.h"
 
 #include <cmath>
 #include <set>
@@ -113,7 +113,7 @@ void check_node(const Json& node, std::vector<const Json*>& seen_ids)
     for (const ColorRef& c : COLORS)
         if (c.reference == text)
             return;
-    graphics::parse_color(text);
+    canvas::parse_color(text);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "layout/text_drawing.h"
 
+#include "canvas/lanczos.h"
 #include "core/errors.h"
-#include "graphics/lanczos.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -10,7 +10,7 @@
 
 namespace tarvo::layout {
 
-using graphics::round_half_even;
+using canvas::round_half_even;
 
 namespace {
 
@@ -52,7 +52,7 @@ QImage squeezed_ink(const TextStyle& style, const QString& line, int ink_width, 
         ip.setRenderHint(QPainter::TextAntialiasing);
         draw_line(ip, style, line, 0, 0);
     }
-    return graphics::resize_lanczos(ink, width, ink.height());
+    return canvas::resize_lanczos(ink, width, ink.height());
 }
 
 } // namespace

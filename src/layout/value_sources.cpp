@@ -1,5 +1,5 @@
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "layout/render_context.h"
 #include "layout/template_renderer.h"
 
@@ -7,15 +7,15 @@
 
 namespace tarvo::layout {
 
-using graphics::names;
-using graphics::number;
-using graphics::points;
+using canvas::names;
+using canvas::number;
+using canvas::points;
 
 const Face& RenderContext::face(int size, bool bold)
 {
     auto& slot = m_faces[{ size, bold }];
     if (!slot) {
-        QFont font = graphics::Graphic::font(size, bold);
+        QFont font = canvas::Graphic::font(size, bold);
         slot = std::make_unique<Face>(Face { font, QFontMetricsF(font), size });
     }
     return *slot;

@@ -1,4 +1,4 @@
-#include "graphics/club_themes.h"
+#include "canvas/club_themes.h"
 #include "record_builder.h"
 #include "test_support.h"
 
@@ -41,8 +41,8 @@ TEST_F(Cli, RenderWritesNumberedPages)
 {
     const QString out = m_tmp.filePath(QStringLiteral("seiten"));
     const CliRun r = cli({ QStringLiteral("render"), m_record, QStringLiteral("--mode"), QStringLiteral("Detailserie"),
-        QStringLiteral("--format"), FORMATS[0].name, QStringLiteral("--settings"), m_settings, QStringLiteral("--out"),
-        out });
+        QStringLiteral("--format"), canvas::FORMATS[0].name, QStringLiteral("--settings"), m_settings,
+        QStringLiteral("--out"), out });
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
         QStringList({ QStringLiteral("01.png"), QStringLiteral("02.png"), QStringLiteral("03.png"),

@@ -1,7 +1,7 @@
 #include "graphics/social.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "record_builder.h"
 #include "test_support.h"
 
@@ -50,8 +50,8 @@ TEST(Export, WritesPagesAndPostTextIntoANewFolder)
     const QString parent = tmp.filePath(QStringLiteral("neu/Exporte")); // created on the way
     const auto when = local_time(2026, 3, 14, 9, 5, 7, 42);
     const QString text = QStringLiteral("Zeile 1 – Müller\nZeile 2\r\nZeile 3\n");
-    const QString folder = export_pages(
-        test::sample_match(4), Json(), QStringLiteral("Kompakt"), FORMATS[1].name, parent, text, [&] { return when; });
+    const QString folder = export_pages(test::sample_match(4), Json(), QStringLiteral("Kompakt"),
+        canvas::FORMATS[1].name, parent, text, [&] { return when; });
     EXPECT_EQ(folder, QDir::cleanPath(parent + QStringLiteral("/Spielbericht-20260314-090507-000042")));
     EXPECT_EQ(entries(folder), QStringList({ QStringLiteral("01.png"), QStringLiteral("Beitrag.txt") }));
     EXPECT_EQ(QImage(folder + QStringLiteral("/01.png")).size(), QSize(1080, 1920));
@@ -61,7 +61,7 @@ TEST(Export, WritesPagesAndPostTextIntoANewFolder)
     // the same time stamp again: the folder exists and nothing in it is touched
     const QByteArray before = test::read_file(folder + QStringLiteral("/01.png"));
     try {
-        export_pages(test::sample_match(4), Json(), QStringLiteral("Kompakt"), FORMATS[0].name, parent,
+        export_pages(test::sample_match(4), Json(), QStringLiteral("Kompakt"), canvas::FORMATS[0].name, parent,
             QStringLiteral("anders"), [&] { return when; });
         ADD_FAILURE() << "no error";
     } catch (const PlatformError& e) {
@@ -92,7 +92,7 @@ TEST(Export, DetailserieWithReportPage)
     QTemporaryDir tmp;
     const QString folder
         = export_pages(test::sample_match(6, QStringLiteral("Bericht.")), Json { { "include_report_page", true } },
-            QStringLiteral("Detailserie"), FORMATS[0].name, tmp.path(), QStringLiteral("x"));
+            QStringLiteral("Detailserie"), canvas::FORMATS[0].name, tmp.path(), QStringLiteral("x"));
     EXPECT_EQ(entries(folder),
         QStringList({ QStringLiteral("01.png"), QStringLiteral("02.png"), QStringLiteral("03.png"),
             QStringLiteral("04.png"), QStringLiteral("05.png"), QStringLiteral("Beitrag.txt") }));

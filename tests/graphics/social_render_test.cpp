@@ -1,7 +1,7 @@
 #include "graphics/social.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "record_builder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ TEST(Render, ChecksComeInOrderFormatDetailsMode)
         { "details before mode", &bad, QStringLiteral("kompakt"), QString(),
             QStringLiteral("Starter 1: Satzdaten fehlen.") },
         { "mode last", &good, QStringLiteral("kompakt"), QString(), QStringLiteral("Unbekannte Darstellung") },
-        { "mode with a valid format", &good, QString(), FORMATS[1].name, QStringLiteral("Unbekannte Darstellung") },
+        { "mode with a valid format", &good, QString(), canvas::FORMATS[1].name,
+            QStringLiteral("Unbekannte Darstellung") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +80,7 @@ TEST(Render, CallersSettingsStayUnchanged)
 {
     const Json settings = { { "logo", "club:tessach.png" }, { "accent", "#6A9CC8" } };
     const Json before = settings;
-    render(test::sample_match(4), settings, QStringLiteral("Kompakt"), FORMATS[1].name);
+    render(test::sample_match(4), settings, QStringLiteral("Kompakt"), canvas::FORMATS[1].name);
     EXPECT_EQ(settings, before);
 }
 
@@ -103,7 +104,7 @@ TEST(Render, EveryModeFormatAndCount)
         { 4, QStringLiteral("Kompakt"), true, 1 },
         { 6, QStringLiteral("Ausführlich"), true, 1 },
     };
-    for (const Format& f : FORMATS) {
+    for (const canvas::Format& f : canvas::FORMATS) {
         for (const Case& c : cases) {
             SCOPED_TRACE((f.name + QLatin1Char(' ') + c.mode + QStringLiteral(" %1 %2").arg(c.count).arg(c.report_page))
                              .toStdString());
@@ -125,9 +126,9 @@ TEST(Render, ReportPageNeedsAReport)
     const Json settings = { { "include_report_page", true } };
     for (const QString& report : { QString(), QStringLiteral("  \n\t ") }) {
         const MatchRecord r = test::sample_match(6, report);
-        EXPECT_EQ(message_of([&] { render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); }),
+        EXPECT_EQ(message_of([&] { render(r, settings, QStringLiteral("Detailserie"), canvas::FORMATS[1].name); }),
             QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
-        EXPECT_EQ(render(r, settings, QStringLiteral("Kompakt"), FORMATS[1].name).size(), 1);
+        EXPECT_EQ(render(r, settings, QStringLiteral("Kompakt"), canvas::FORMATS[1].name).size(), 1);
     }
 }
 
@@ -149,11 +150,11 @@ TEST(Render, TwoThreadsAtOnceDrawTheSamePages)
     QList<QImage> results[2];
     std::thread workers[2];
     for (int i = 0; i < 2; ++i)
-        workers[i]
-            = std::thread([&, i] { results[i] = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name); });
+        workers[i] = std::thread(
+            [&, i] { results[i] = render(r, settings, QStringLiteral("Detailserie"), canvas::FORMATS[1].name); });
     for (std::thread& t : workers)
         t.join();
-    const QList<QImage> here = render(r, settings, QStringLiteral("Detailserie"), FORMATS[1].name);
+    const QList<QImage> here = render(r, settings, QStringLiteral("Detailserie"), canvas::FORMATS[1].name);
     ASSERT_EQ(here.size(), 5);
     EXPECT_EQ(results[0], here);
     EXPECT_EQ(results[1], here);

@@ -1,5 +1,5 @@
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 #include "layout/page_presets.h"
 #include "layout/template_model.h"
 #include "record_builder.h"
@@ -222,8 +222,8 @@ TEST(DefaultPage, EveryPresetIsSound)
     const QStringList roles
         = { QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"), QStringLiteral("report") };
     for (int count : { 4, 6 })
-        for (const QString& mode : graphics::MODES)
-            for (const graphics::Format& f : graphics::FORMATS)
+        for (const QString& mode : canvas::MODES)
+            for (const canvas::Format& f : canvas::FORMATS)
                 for (const QString& role : roles) {
                     if ((mode == QStringLiteral("Detailserie")) == (role == QStringLiteral("single")))
                         continue;
@@ -252,8 +252,8 @@ TEST(RenderPages, PageCountsAndSizes)
 {
     for (int count : { 4, 6 }) {
         const auto record = test::sample_match(count, QStringLiteral("Ein Bericht.\n\nZweiter Absatz."));
-        for (const QString& mode : graphics::MODES)
-            for (const graphics::Format& f : graphics::FORMATS) {
+        for (const QString& mode : canvas::MODES)
+            for (const canvas::Format& f : canvas::FORMATS) {
                 SCOPED_TRACE((scope_key(count, mode, f.name, QStringLiteral("overview"))).toStdString());
                 const Json settings = { { "include_report_page", true } };
                 const QList<QImage> pages = render_pages(record, settings, mode, f.name);

@@ -1,6 +1,6 @@
+#include "canvas/canvas.h"
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/canvas.h"
-#include "graphics/club_themes.h"
 #include "layout/node_builder.h"
 #include "layout/page_presets.h"
 #include "layout/render_context.h"
@@ -49,7 +49,7 @@ QImage strict(const reports::MatchRecord& r, const Json& t, const Json& settings
 
 double advance(const QString& text, int size, bool bold = false)
 {
-    return QFontMetricsF(graphics::Graphic::font(size, bold)).horizontalAdvance(text);
+    return QFontMetricsF(canvas::Graphic::font(size, bold)).horizontalAdvance(text);
 }
 
 TEST(RenderTemplate, PreparationErrors)
@@ -182,7 +182,7 @@ TEST(RenderTemplate, FontHigherThanTheBox)
 
 TEST(TextLines, GreedyLayout)
 {
-    const QFontMetricsF m(graphics::Graphic::font(28));
+    const QFontMetricsF m(canvas::Graphic::font(28));
     const QString a = QStringLiteral("Kegelsportverein");
     const QString b = QStringLiteral("Niederwerrn");
     const QString c = QStringLiteral("Oberfranken");
@@ -197,7 +197,7 @@ TEST(TextLines, GreedyLayout)
 
 TEST(ParagraphLines, WrappingRules)
 {
-    const QFontMetricsF m(graphics::Graphic::font(20));
+    const QFontMetricsF m(canvas::Graphic::font(20));
     const double w = m.horizontalAdvance(QStringLiteral("aaaa  bbbb")) + 1;
     // a finished line keeps the blank after its last word
     EXPECT_EQ(paragraph_lines(m, QStringLiteral("aaaa bbbb cccc"), w),
@@ -285,7 +285,7 @@ TEST(RenderTemplate, PageNodesShowTheFirstRow)
             std::swap(six.rows[0], six.rows[k]);
             break;
         }
-    const QString first_sp = QStringLiteral("=") + graphics::points(six.rows[0].sp);
+    const QString first_sp = QStringLiteral("=") + canvas::points(six.rows[0].sp);
     ASSERT_NE(six.rows[0].sp, six.rows[2].sp);
     const Json by_binding
         = bare_template(6, Json::array({ text_node("sp", QStringLiteral("sp"), 100, 100, 300, 36) }), 2);
@@ -296,8 +296,8 @@ TEST(RenderTemplate, PageNodesShowTheFirstRow)
 TEST(BindingText, ValueSources)
 {
     auto record = test::sample_match(6, QStringLiteral("A.\n\nB."));
-    const Json settings = graphics::overlay(graphics::merged_settings(Json()), Json { { "title", "DERBY" } });
-    graphics::Graphic g(QSize(10, 10), settings);
+    const Json settings = canvas::overlay(canvas::merged_settings(Json()), Json { { "title", "DERBY" } });
+    canvas::Graphic g(QSize(10, 10), settings);
     RenderContext ctx(record, settings, g, 4, 2, 5);
     const reports::StarterRow& r5 = record.rows[4];
     struct Case {
@@ -314,18 +314,18 @@ TEST(BindingText, ValueSources)
         { QStringLiteral("league"), 0, 0, record.league + QStringLiteral(" · 17. Spieltag") },
         { QStringLiteral("teams"), 0, 0, QStringLiteral("SKC Blau-Weiß Arlenau / KV Greif Arlenau 2") },
         { QStringLiteral("summary"), 0, 0,
-            graphics::points(record.mp) + QStringLiteral(" MP · ") + graphics::points(record.result)
+            canvas::points(record.mp) + QStringLiteral(" MP · ") + canvas::points(record.result)
                 + QStringLiteral(" Holz") },
         { QStringLiteral("page"), 0, 0, QStringLiteral("02 / 05") },
         { QStringLiteral("report"), 0, 0, QStringLiteral("A.\n\nB.") },
         { QStringLiteral("paragraph:1"), 0, 0, QStringLiteral("B.") },
         { QStringLiteral("paragraph:2"), 0, 0, QString() },
-        { QStringLiteral("result_label"), 0, 0, graphics::points(record.result) + QStringLiteral(" HOLZ") },
-        { QStringLiteral("mp"), 0, 0, graphics::points(record.mp) },
+        { QStringLiteral("result_label"), 0, 0, canvas::points(record.result) + QStringLiteral(" HOLZ") },
+        { QStringLiteral("mp"), 0, 0, canvas::points(record.mp) },
         { QStringLiteral("index"), 4, 0, QStringLiteral("05") },
         { QStringLiteral("index"), 5, 1, QStringLiteral("06") },
-        { QStringLiteral("sp"), 4, 0, graphics::points(r5.sp) },
-        { QStringLiteral("home_name"), 4, 0, graphics::names(r5.home) },
+        { QStringLiteral("sp"), 4, 0, canvas::points(r5.sp) },
+        { QStringLiteral("home_name"), 4, 0, canvas::names(r5.home) },
         { QStringLiteral("away_name"), 4, 0, QStringLiteral("P. Jäger-Östreicher") },
         { QStringLiteral("date"), 0, 0, QStringLiteral("14.03.2026") },
         { QStringLiteral("day"), 0, 0, QStringLiteral("17") },
@@ -354,15 +354,15 @@ TEST(BindingText, ValueSources)
 TEST(ValuesText, RowsOfTheSets)
 {
     const auto record = test::sample_match(4);
-    const Json settings = graphics::merged_settings(Json());
-    graphics::Graphic g(QSize(10, 10), settings);
+    const Json settings = canvas::merged_settings(Json());
+    canvas::Graphic g(QSize(10, 10), settings);
     RenderContext ctx(record, settings, g, 0, 1, 1);
     const reports::StarterRow& r = record.rows[1];
     EXPECT_EQ(values_text(ctx, QStringLiteral("set"), 1, 2), QStringLiteral("3"));
     EXPECT_EQ(values_text(ctx, QStringLiteral("home_holz"), 1, 0), QString::number(r.home_sets[0].holz));
     EXPECT_EQ(values_text(ctx, QStringLiteral("away_fe"), 1, 3), QString::number(r.away_sets[3].fe));
     EXPECT_EQ(values_text(ctx, QStringLiteral("set_points"), 1, 1),
-        graphics::number(r.home_sets[1].sp) + QStringLiteral(" : ") + graphics::number(r.away_sets[1].sp));
+        canvas::number(r.home_sets[1].sp) + QStringLiteral(" : ") + canvas::number(r.away_sets[1].sp));
     EXPECT_THROW(values_text(ctx, QStringLiteral("holz"), 1, 0), InputError);
     EXPECT_THROW(values_text(ctx, QStringLiteral("gast_holz"), 1, 0), InputError);
     EXPECT_THROW(values_text(ctx, QStringLiteral("home_nix"), 1, 0), InputError);
@@ -384,7 +384,7 @@ TEST(RenderTemplate, LogoAtTheTopLeftNeverEnlarged)
 
     const QImage by_default = strict(four, bare_template(4, Json::array({ logo })), Json { { "logo", "" } });
     const QImage named = strict(
-        four, bare_template(4, Json::array({ logo })), Json { { "logo", graphics::default_logo().toStdString() } });
+        four, bare_template(4, Json::array({ logo })), Json { { "logo", canvas::default_logo().toStdString() } });
     EXPECT_TRUE(same_pixels(by_default, named));
 
     EXPECT_THROW(strict(four, bare_template(4, Json::array({ logo })),

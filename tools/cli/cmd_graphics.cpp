@@ -1,9 +1,9 @@
 #include "command.h"
 #include "record_input.h"
 
+#include "canvas/club_themes.h"
+#include "canvas/png_encoding.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
-#include "graphics/png_encoding.h"
 #include "graphics/social.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ int render_cmd(const QStringList& args)
     for (qsizetype n = 0; n < pages.size(); ++n) {
         const QString path = QDir(out_dir).filePath(QStringLiteral("%1.png").arg(n + 1, 2, 10, QLatin1Char('0')));
         QFile f(path);
-        const QByteArray png = graphics::png_bytes(pages[n]);
+        const QByteArray png = canvas::png_bytes(pages[n]);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(png) != png.size())
             throw PlatformError(QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(path), f.errorString());
         out(path);
@@ -62,7 +62,7 @@ int caption_cmd(const QStringList& args)
 {
     const Args a = split_args(args);
     const reports::MatchRecord record = the_record(a);
-    out(graphics::caption(record, graphics::merged_settings(graphic_settings(a))));
+    out(canvas::caption(record, canvas::merged_settings(graphic_settings(a))));
     return 0;
 }
 

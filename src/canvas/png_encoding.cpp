@@ -1,4 +1,4 @@
-#include "graphics/png_encoding.h"
+#include "canvas/png_encoding.h"
 
 #include "core/errors.h"
 
@@ -10,7 +10,7 @@
 
 #include <csetjmp>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 namespace {
 
@@ -81,4 +81,4 @@ QByteArray png_bytes(const QImage& image, bool optimised)
     return bytes;
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

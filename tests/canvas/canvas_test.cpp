@@ -1,7 +1,7 @@
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
-#include "graphics/club_themes.h"
 
 #include <QFontInfo>
 #include <QRawFont>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 namespace {
 
 QString message_of(const std::function<void()>& f)
@@ -161,4 +161,4 @@ TEST(Canvas, FontsComeFromTheirFiles)
 }
 
 } // namespace
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,4 +1,4 @@
-#include "graphics/club_themes.h"
+#include "canvas/club_themes.h"
 
 #include "core/errors.h"
 #include "record_builder.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 namespace {
 
 using reports::MatchRecord;
@@ -279,4 +279,4 @@ TEST(ClubThemes, ValidateDetails)
 }
 
 } // namespace
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

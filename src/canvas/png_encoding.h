@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // PNG bytes of an image. `optimised` trades a little time for a smaller file (the upload picture);
 // otherwise the encoder's default settings apply (the export). PlatformError if encoding fails.
 QByteArray png_bytes(const QImage& image, bool optimised = false);
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,10 +1,10 @@
-#include "graphics/png_encoding.h"
+#include "canvas/png_encoding.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 namespace {
 
 QImage sample(QImage::Format format)
@@ -47,4 +47,4 @@ TEST(PngEncoding, DecodesToTheSamePixels)
 }
 
 } // namespace
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

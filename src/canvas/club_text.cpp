@@ -1,4 +1,4 @@
-#include "graphics/club_themes.h"
+#include "canvas/club_themes.h"
 
 #include "core/errors.h"
 
@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 using reports::MatchRecord;
 using reports::SetRecord;
@@ -183,4 +183,4 @@ QStringList validate_details(const MatchRecord& record)
     return messages;
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,8 +1,8 @@
-#include "graphics/font_files.h"
+#include "canvas/font_files.h"
 
 #include <windows.h>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 QString font_folder()
 {
@@ -23,4 +23,4 @@ QString bold_font_name()
     return QStringLiteral("segoeuib.ttf");
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // The Lanczos-3 kernel: sinc(x) * sinc(x / 3) for |x| < 3, else 0.
 double lanczos3(double x);
@@ -11,4 +11,4 @@ double lanczos3(double x);
 // The result is Format_ARGB32_Premultiplied; colour and alpha are filtered premultiplied.
 QImage resize_lanczos(const QImage& source, int width, int height);
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,8 +1,8 @@
-#include "graphics/club_themes.h"
+#include "canvas/club_themes.h"
 
 #include "core/errors.h"
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 const QList<Club> CLUBS = {
     { QStringLiteral("KC Arlenau"), QStringLiteral("kc_arlenau.png"), QStringLiteral("#D5AF36"),
@@ -98,4 +98,4 @@ Json merged_settings(const Json& settings)
     return overlay(DEFAULTS, settings);
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

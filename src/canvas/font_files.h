@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // The folder holding the program's font files on this platform.
 QString font_folder();
@@ -11,4 +11,4 @@ QString font_folder();
 QString regular_font_name();
 QString bold_font_name();
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

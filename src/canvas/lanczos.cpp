@@ -1,12 +1,12 @@
 // Hand-written: Qt's smooth scaling is bilinear and no packaged library resizes QImages with Lanczos.
-#include "graphics/lanczos.h"
+#include "canvas/lanczos.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 namespace {
 
@@ -142,4 +142,4 @@ QImage resize_lanczos(const QImage& source, int width, int height)
     return img;
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

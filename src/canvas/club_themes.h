@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // One club colour preset; the order of CLUBS is the order of the sender list.
 struct Club {
@@ -81,4 +81,4 @@ QString caption(const reports::MatchRecord& record, const Json& settings);
 // German messages about inconsistent set details, in the order found (repeats possible).
 QStringList validate_details(const reports::MatchRecord& record);
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

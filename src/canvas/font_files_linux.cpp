@@ -1,6 +1,6 @@
-#include "graphics/font_files.h"
+#include "canvas/font_files.h"
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // Open Sans (fonts-open-sans): a freely licensed humanist sans-serif close to Segoe UI.
 QString font_folder()
@@ -16,4 +16,4 @@ QString bold_font_name()
     return QStringLiteral("OpenSans-Bold.ttf");
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,10 +1,10 @@
-#include "graphics/club_themes.h"
+#include "canvas/club_themes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 QString resource_folder_for(const QString& exe_dir, const QString& source_resources)
 {
@@ -39,4 +39,4 @@ QString default_logo()
     return root + QStringLiteral("/Logos/skc_franken.png");
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,8 +1,8 @@
-#include "graphics/lanczos.h"
+#include "canvas/lanczos.h"
 
 #include <gtest/gtest.h>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 namespace {
 
 TEST(Lanczos, KernelKnownValues)
@@ -97,4 +97,4 @@ TEST(Lanczos, ShrinksBothAxes)
 }
 
 } // namespace
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

@@ -1,7 +1,7 @@
-#include "graphics/canvas.h"
+#include "canvas/canvas.h"
 
+#include "canvas/font_files.h"
 #include "core/errors.h"
-#include "graphics/font_files.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <mutex>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 QColor parse_color(const QString& text)
 {
@@ -168,4 +168,4 @@ QFont Graphic::font(int size, bool bold)
     return f;
 }
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas

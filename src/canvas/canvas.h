@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace tarvo::graphics {
+namespace tarvo::canvas {
 
 // The one colour parser of the renderer and the editor: "#RRGGBB" and every form QColor reads
 // ("#RGB", SVG colour names, ...). The result is opaque. InputError naming the text otherwise.
@@ -58,4 +58,4 @@ QColor panel_color(const QColor& background, const QColor& secondary, double tra
 // The muted colour: each channel background * 0.35 + text * 0.65, truncated.
 QColor muted_color(const QColor& background, const QColor& text);
 
-} // namespace tarvo::graphics
+} // namespace tarvo::canvas
