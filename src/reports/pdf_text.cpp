@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <Error.h>
+#include <GfxFont.h>
 #include <GfxState.h>
 #include <GlobalParams.h>
 #include <OutputDev.h>
@@ -14,12 +15,25 @@
 #include <goo/GooString.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 namespace tarvo::reports {
 
 namespace {
+
+// Windows PDF libraries write the gap row between two starters as code 0xA0 of WinAnsiEncoding,
+// which the standard encodings name "space": such a glyph of a simple font still is a no-break space.
+bool is_gap_glyph(GfxFont* font, CharCode code, const Unicode* u, int uLen)
+{
+    if (!font || font->isCIDFont() || code != 0xA0)
+        return false;
+    if (uLen > 1 || (uLen == 1 && u[0] != 0x20 && u[0] != 0xA0))
+        return false; // a ToUnicode entry that names another character wins
+    const char* name = static_cast<Gfx8BitFont*>(font)->getCharName(int(code));
+    return !name || std::strcmp(name, "space") == 0 || std::strcmp(name, "nbspace") == 0;
+}
 
 // Hand-written: poppler's own text output treats U+00A0 as white space and drops the separator
 // rows, so this device takes every glyph in drawing order and lays out the rows itself.
@@ -43,10 +57,17 @@ public:
         m_pages.append(m_lines.join(QLatin1Char('\n')));
     }
 
-    void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode, int,
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode code, int,
         const Unicode* u, int uLen) override
     {
-        if (!u || uLen <= 0)
+        static const Unicode NO_BREAK_SPACE = 0xA0;
+        if (!u)
+            uLen = 0;
+        if (is_gap_glyph(state->getFont().get(), code, u, uLen)) {
+            u = &NO_BREAK_SPACE;
+            uLen = 1;
+        }
+        if (uLen <= 0)
             return;
         double tx = 0, ty = 0, tdx = 0, tdy = 0;
         state->transform(x, y, &tx, &ty);

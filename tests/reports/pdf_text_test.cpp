@@ -12,12 +12,21 @@
 namespace tarvo::reports {
 namespace {
 
-// A PDF with the standard font Helvetica as /F1 and the given content stream per page.
-QByteArray pdf_with(const std::vector<QByteArray>& pages)
+const QByteArray HELVETICA_NBSPACE = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
+                                     "/BaseEncoding /WinAnsiEncoding /Differences [160 /nbspace] >> >>";
+
+// A PDF with `font` as /F1 and the given content stream per page; a non-empty `to_unicode` CMap
+// is added to the font dictionary.
+QByteArray pdf_with(
+    const std::vector<QByteArray>& pages, QByteArray font = HELVETICA_NBSPACE, const QByteArray& to_unicode = {})
 {
-    std::vector<QByteArray> objects = { "<< /Type /Catalog /Pages 2 0 R >>", {},
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding /BaseEncoding "
-        "/WinAnsiEncoding /Differences [160 /nbspace] >> >>" };
+    std::vector<QByteArray> objects = { "<< /Type /Catalog /Pages 2 0 R >>", {}, {} };
+    if (!to_unicode.isEmpty()) {
+        font.insert(font.lastIndexOf(">>"), " /ToUnicode 4 0 R ");
+        objects.push_back(
+            "<< /Length " + QByteArray::number(to_unicode.size()) + " >>\nstream\n" + to_unicode + "\nendstream");
+    }
+    objects[2] = font;
     QByteArray kids;
     for (const QByteArray& content : pages) {
         const int page = int(objects.size()) + 1;
@@ -92,6 +101,60 @@ TEST(PdfText, PrintedRowsWhateverTheDrawing)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("case.pdf"));
         test::write_file(path, pdf_with(c.pages));
+        EXPECT_EQ(pdf_text(path), c.text);
+    }
+}
+
+// A ToUnicode CMap that maps the one-byte code `code` to the UTF-16 value `unicode` (both hex).
+QByteArray to_unicode(const char* code, const char* unicode)
+{
+    return QByteArray(
+               "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) "
+               "/Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+               "1 begincodespacerange <00> <FF> endcodespacerange\n1 beginbfchar <")
+        + code + "> <" + unicode + "> endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end";
+}
+
+QByteArray helvetica(const QByteArray& encoding)
+{
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " + encoding + " >>";
+}
+
+TEST(PdfText, GapRowsWhateverTheFontSaysAboutCode160)
+{
+    const QByteArray gap_row = "BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (\xA0) Tj 0 -10 Td (b) Tj ET";
+    const QString gap = QStringLiteral("a\n") + NBSP + QStringLiteral("\nb");
+    const QByteArray win_ansi = helvetica("/Encoding /WinAnsiEncoding");
+    struct Case {
+        const char* name;
+        QByteArray font;
+        QByteArray cmap;
+        QByteArray content;
+        QString text;
+    } cases[] = {
+        { "WinAnsi without differences names code 160 space", win_ansi, {}, gap_row, gap },
+        { "the font's own encoding has no name for code 160", helvetica({}), {}, gap_row, gap },
+        { "a ToUnicode entry of U+0020", win_ansi, to_unicode("A0", "0020"), gap_row, gap },
+        { "a ToUnicode entry of U+00A0", win_ansi, to_unicode("A0", "00A0"), gap_row, gap },
+        { "a ToUnicode map without an entry for code 160", win_ansi, to_unicode("41", "0041"), gap_row, gap },
+        { "differences that name nbspace", HELVETICA_NBSPACE, {}, gap_row, gap },
+        { "a ToUnicode entry of another character wins", win_ansi, to_unicode("A0", "0078"), gap_row,
+            QStringLiteral("a\nx\nb") },
+        { "differences that name another glyph", helvetica("/Encoding << /Differences [160 /Adieresis] >>"), {},
+            gap_row, QStringLiteral("a\nÄ\nb") },
+        { "MacRoman names code 160 dagger", helvetica("/Encoding /MacRomanEncoding"), {}, gap_row,
+            QStringLiteral("a\n†\nb") },
+        { "a row of plain spaces between blocks is blank and dropped", win_ansi, {},
+            "BT /F1 10 Tf 40 800 Td (a) Tj 0 -10 Td (   ) Tj 0 -10 Td (b) Tj ET", QStringLiteral("a\nb") },
+        { "code 160 inside a cell", win_ansi, {}, "BT /F1 10 Tf 40 800 Td (Max\xA0Muster) Tj ET",
+            QStringLiteral("Max") + NBSP + QStringLiteral("Muster") },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("case.pdf"));
+        test::write_file(path, pdf_with({ c.content }, c.font, c.cmap));
         EXPECT_EQ(pdf_text(path), c.text);
     }
 }

@@ -17,7 +17,10 @@ namespace {
 
 using test::data_path;
 
-const QStringList PRODUCERS = { QString(), QStringLiteral("plain/") };
+// Qt's writer; the hand-written one with Helvetica and /Differences [160 /nbspace]; with Helvetica in
+// plain WinAnsiEncoding; with an embedded TrueType font in WinAnsiEncoding and no ToUnicode map
+const QStringList PRODUCERS
+    = { QString(), QStringLiteral("plain/"), QStringLiteral("winansi/"), QStringLiteral("truetype/") };
 
 QString matches_path(const QString& name)
 {
@@ -174,13 +177,15 @@ TEST(SampleReports, EveryProducerGivesTheDescribedRecord)
     }
 }
 
-TEST(SampleReports, BothProducersGiveTheSameRecord)
+TEST(SampleReports, EveryProducerGivesTheSameRecord)
 {
     for (const SampleCase& c : SAMPLES) {
         const QString file = QString::fromUtf8(c.file);
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(dump(parse(data_path(QStringLiteral("reports/") + file))),
-            dump(parse(data_path(QStringLiteral("reports/plain/") + file))));
+        const std::string qt = dump(parse(data_path(QStringLiteral("reports/") + file)));
+        for (const QString& producer : PRODUCERS) {
+            SCOPED_TRACE((producer + file).toStdString());
+            EXPECT_EQ(dump(parse(data_path(QStringLiteral("reports/") + producer + file))), qt);
+        }
     }
 }
 
@@ -229,6 +234,8 @@ const BadCase BAD[] = {
     { "fusszeile_kurz.pdf", "Die Fußzeile des Spielberichts („TP :“) ist unvollständig." },
     { "fusszeile_punkte.pdf", "Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen." },
     { "senioren.pdf", "Für die Klasse „Senioren“ gibt es kein Meldeformular." },
+    // gap rows of ordinary blanks read as no gap: the starters run together
+    { "luecken_leerzeichen.pdf", "Vier Sätze je Starter konnten nicht erkannt werden." },
 };
 
 TEST(SampleReports, BadInputEndsWithOneGermanMessage)

@@ -1,6 +1,7 @@
 // make-sample-reports MATCHES_DIR OUT_DIR
-// Writes every MATCHES_DIR/*.json as OUT_DIR/<file> (Qt) and OUT_DIR/plain/<file> (hand-written PDF),
-// and every MATCHES_DIR/bad/*.json as the broken fixture OUT_DIR/bad/<file>.
+// Writes every MATCHES_DIR/*.json as OUT_DIR/<file> (Qt) and as OUT_DIR/plain/<file>,
+// OUT_DIR/winansi/<file> and OUT_DIR/truetype/<file> (hand-written PDF, three font forms), and every
+// MATCHES_DIR/bad/*.json as the broken fixture OUT_DIR/bad/<file>.
 #include "match_sheet.h"
 #include "page_layout.h"
 #include "pdf_writers.h"
@@ -58,6 +59,10 @@ void write_sample(const Json& d, const QString& what, const QString& out)
         + "180000";
     save(QDir(out).filePath(m.file), qt_pdf(pages, title_of(m), created));
     save(QDir(out).filePath(QStringLiteral("plain/") + m.file), plain_pdf(pages, title_of(m)));
+    save(QDir(out).filePath(QStringLiteral("winansi/") + m.file),
+        plain_pdf(pages, title_of(m), PlainFont::helvetica_win_ansi));
+    save(QDir(out).filePath(QStringLiteral("truetype/") + m.file),
+        plain_pdf(pages, title_of(m), PlainFont::truetype_win_ansi));
 }
 
 void write_bad(const Json& d, const QString& what, const QString& out)
@@ -68,8 +73,14 @@ void write_bad(const Json& d, const QString& what, const QString& out)
         save(path, QByteArray("Mannschaftsaufstellung als Textnotiz, kein PDF.\n"));
         return;
     }
-    const auto pages = lay_out(m);
-    QByteArray bytes = plain_pdf(pages, title_of(m), m.fault == QStringLiteral("password") ? "geheim" : "");
+    auto pages = lay_out(m);
+    if (m.fault == QStringLiteral("blank_gaps")) // a gap row of ordinary blanks, which reads as no gap at all
+        for (Page& page : pages)
+            for (Cell& cell : page.cells)
+                if (cell.text == QString(QChar(0x00A0)))
+                    cell.text = QStringLiteral("   ");
+    QByteArray bytes = plain_pdf(
+        pages, title_of(m), PlainFont::helvetica_nbspace, m.fault == QStringLiteral("password") ? "geheim" : "");
     if (m.fault == QStringLiteral("damaged"))
         bytes.truncate(d.value("keep_bytes", 64)); // cut off inside the first object: no catalog, no pages
     save(path, bytes);

@@ -64,7 +64,7 @@ struct MatchSheet {
     double home_sp = 0;
     double away_sp = 0;
     // deliberate faults for the bad-input fixtures
-    QString fault; // "", "not_pdf", "damaged", "password", "no_text"
+    QString fault; // "", "not_pdf", "damaged", "password", "no_text", "blank_gaps"
     QStringList omit; // header lines left out: "klasse", "footer"
     std::optional<QStringList> footer_tokens; // printed instead of the computed footer
 };

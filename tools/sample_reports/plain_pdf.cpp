@@ -1,9 +1,12 @@
 #include "pdf_writers.h"
+#include "truetype_font.h"
 
 #include <QCryptographicHash>
 
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace tarvo::samples {
 
@@ -13,13 +16,15 @@ namespace {
 
 char win_ansi(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return char(u);
-    static const std::map<char16_t, unsigned char> extra
-        = { { 0x2013, 0x96 }, { 0x2014, 0x97 }, { 0x201E, 0x84 }, { 0x201C, 0x93 }, { 0x20AC, 0x80 } };
-    const auto it = extra.find(u);
-    return it == extra.end() ? '?' : char(it->second);
+    static const std::map<char32_t, unsigned char> codes = [] {
+        std::map<char32_t, unsigned char> m;
+        for (int code = 255; code >= 1; --code)
+            if (const char32_t u = win_ansi_character((unsigned char)code))
+                m[u] = (unsigned char)code;
+        return m;
+    }();
+    const auto it = codes.find(c.unicode());
+    return it == codes.end() ? '?' : char(it->second);
 }
 
 QByteArray encode(const QString& text)
@@ -124,10 +129,12 @@ public:
 
     void add(int object, const QByteArray& body) { m_objects[object] = body; }
 
-    void add_stream(int object, const QByteArray& data)
+    // `entries` are further keys of the stream dictionary, such as a filter
+    void add_stream(int object, const QByteArray& data, const QByteArray& entries = {})
     {
         const QByteArray bytes = m_key.isEmpty() ? data : rc4(object_key(object), data);
-        m_objects[object] = "<< /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
+        m_objects[object]
+            = "<< /Length " + QByteArray::number(bytes.size()) + entries + " >>\nstream\n" + bytes + "\nendstream";
     }
 
     QByteArray finish(int info)
@@ -172,24 +179,127 @@ private:
     std::map<int, QByteArray> m_objects;
 };
 
-const QByteArray FONT_ENCODING
+const QByteArray NBSPACE_ENCODING
     = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [160 /nbspace] >>";
+
+const char* const LIBERATION_SANS[2] = { "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf" };
+
+// zlib's stream without Qt's four-byte length in front: the FlateDecode filter
+QByteArray flate(const QByteArray& data)
+{
+    return qCompress(data, 9).mid(4);
+}
+
+// Six capital letters before a subset font's name, derived from the document and the font.
+QByteArray subset_tag(const QString& title, bool bold)
+{
+    const QByteArray digest = md5(title.toUtf8() + (bold ? "bold" : "regular"));
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i)
+        tag.append(char('A' + (unsigned char)digest[i] % 26));
+    return tag;
+}
+
+// The drawn characters of one weight, plus the blanks a font must always carry.
+std::set<char32_t> characters_of(const std::vector<Page>& pages, bool bold)
+{
+    std::set<char32_t> used = { U' ', U'\u00A0' };
+    for (const Page& page : pages)
+        for (const Cell& c : page.cells)
+            if (c.bold == bold)
+                for (const char b : encode(c.text))
+                    if (const char32_t u = win_ansi_character((unsigned char)b))
+                        used.insert(u);
+    return used;
+}
+
+struct FontSet {
+    QByteArray dictionary[2]; // regular, bold
+    std::optional<EmbeddedFont> embedded[2];
+
+    double width(const QByteArray& bytes, bool bold) const
+    {
+        if (!embedded[bold])
+            return helvetica_width(bytes, bold);
+        double w = 0;
+        for (const char c : bytes)
+            w += embedded[bold]->widths[(unsigned char)c];
+        return w;
+    }
+};
+
+// Adds the fonts' own objects from `next` on and returns the two font dictionaries.
+FontSet fonts_for(PlainFont kind, const std::vector<Page>& pages, const QString& title, PlainDocument& doc, int next)
+{
+    FontSet set;
+    for (const bool bold : { false, true }) {
+        const QByteArray base = bold ? "/Helvetica-Bold" : "/Helvetica";
+        switch (kind) {
+        case PlainFont::helvetica_nbspace:
+            set.dictionary[bold] = "<< /Type /Font /Subtype /Type1 /BaseFont " + base + ' ' + NBSPACE_ENCODING + " >>";
+            break;
+        case PlainFont::helvetica_win_ansi:
+            set.dictionary[bold]
+                = "<< /Type /Font /Subtype /Type1 /BaseFont " + base + " /Encoding /WinAnsiEncoding >>";
+            break;
+        case PlainFont::truetype_win_ansi: {
+            const EmbeddedFont& font = set.embedded[bold].emplace(
+                embed_truetype(QString::fromLatin1(LIBERATION_SANS[bold]), characters_of(pages, bold)));
+            const QByteArray name = '/' + subset_tag(title, bold) + (bold ? "+LiberationSans-Bold" : "+LiberationSans");
+            const int descriptor = next++, file = next++;
+            QByteArray widths;
+            for (int code = 32; code < 256; ++code)
+                widths += QByteArray::number(font.widths[size_t(code)]) + (code % 16 == 15 ? "\n" : " ");
+            set.dictionary[bold] = "<< /Type /Font /Subtype /TrueType /BaseFont " + name
+                + " /FirstChar 32 /LastChar 255 /Widths [" + widths.trimmed() + "] /FontDescriptor "
+                + QByteArray::number(descriptor) + " 0 R /Encoding /WinAnsiEncoding >>";
+            doc.add(descriptor,
+                "<< /Type /FontDescriptor /FontName " + name + " /Flags 32 /FontBBox ["
+                    + QByteArray::number(font.bbox[0]) + ' ' + QByteArray::number(font.bbox[1]) + ' '
+                    + QByteArray::number(font.bbox[2]) + ' ' + QByteArray::number(font.bbox[3])
+                    + "] /ItalicAngle 0 /Ascent " + QByteArray::number(font.ascent) + " /Descent "
+                    + QByteArray::number(font.descent) + " /CapHeight " + QByteArray::number(font.cap_height)
+                    + " /StemV " + (bold ? "136" : "80") + " /FontFile2 " + QByteArray::number(file) + " 0 R >>");
+            doc.add_stream(file, flate(font.program),
+                " /Length1 " + QByteArray::number(font.program.size()) + " /Filter /FlateDecode");
+            break;
+        }
+        }
+    }
+    return set;
+}
+
+const char* producer_name(PlainFont kind)
+{
+    switch (kind) {
+    case PlainFont::helvetica_nbspace:
+        return "make-sample-reports plain writer";
+    case PlainFont::helvetica_win_ansi:
+        return "make-sample-reports WinAnsi writer";
+    case PlainFont::truetype_win_ansi:
+        return "make-sample-reports WinAnsi TrueType writer";
+    }
+    return "";
+}
 
 } // namespace
 
-QByteArray plain_pdf(const std::vector<Page>& pages, const QString& title, const QByteArray& user_password)
+QByteArray plain_pdf(
+    const std::vector<Page>& pages, const QString& title, PlainFont font_kind, const QByteArray& user_password)
 {
     PlainDocument doc(md5(title.toUtf8()));
     if (!user_password.isEmpty())
         doc.encrypt_with(user_password);
 
     constexpr int CATALOG = 1, PAGES = 2, REGULAR = 3, BOLD = 4, INFO = 5, FIRST_PAGE = 6;
+    const FontSet fonts = fonts_for(font_kind, pages, title, doc, FIRST_PAGE + 2 * int(pages.size()));
     doc.add(CATALOG, "<< /Type /Catalog /Pages 2 0 R >>");
-    doc.add(REGULAR, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " + FONT_ENCODING + " >>");
-    doc.add(BOLD, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold " + FONT_ENCODING + " >>");
+    doc.add(REGULAR, fonts.dictionary[0]);
+    doc.add(BOLD, fonts.dictionary[1]);
     doc.add(INFO,
-        "<< /Title " + doc.string(INFO, encode(title)) + " /Producer "
-            + doc.string(INFO, "make-sample-reports plain writer") + " >>");
+        "<< /Title " + doc.string(INFO, encode(title)) + " /Producer " + doc.string(INFO, producer_name(font_kind))
+            + " >>");
     QByteArray kids;
     for (size_t i = 0; i < pages.size(); ++i) {
         const int page_object = FIRST_PAGE + 2 * int(i);
@@ -202,7 +312,7 @@ QByteArray plain_pdf(const std::vector<Page>& pages, const QString& title, const
             const QByteArray bytes = encode(c.text);
             double x = c.x;
             if (c.right)
-                x -= helvetica_width(bytes, c.bold) * c.size / 1000;
+                x -= fonts.width(bytes, c.bold) * c.size / 1000;
             content += "BT /" + QByteArray(c.bold ? "F2 " : "F1 ") + num(c.size) + " Tf " + num(x) + ' '
                 + num(PAGE_HEIGHT - c.y) + " Td " + PlainDocument::literal(bytes) + " Tj ET\n";
         }
