@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "update_core/archive_errors.h"
 #include "update_core/constants.h"
 #include "update_core/download.h"
 #include "update_core/inventory.h"
@@ -48,16 +49,18 @@ bool is_symlink(zip_t* archive, zip_uint64_t index)
 
 std::unique_ptr<zip_t, ZipClose> open_archive(const QString& package)
 {
-    int error = 0;
+    zip_error_t error;
+    zip_error_init(&error);
     // libzip takes UTF-8 file names on every system, on Windows too (not the ANSI code page)
-    zip_t* archive = zip_open(package.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_source_t* source = zip_source_file_create(package.toUtf8().constData(), 0, -1, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        zip_error_t detail;
-        zip_error_init_with_code(&detail, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&detail));
-        zip_error_fini(&detail);
-        throw InputError(QStringLiteral("Das Updatepaket ist kein lesbares ZIP-Archiv: ") + text);
+        zip_source_free(source);
+        const zip_error_t copy = error;
+        zip_error_fini(&error);
+        raise_open_error(&copy);
     }
+    zip_error_fini(&error);
     return std::unique_ptr<zip_t, ZipClose>(archive);
 }
 
@@ -112,14 +115,14 @@ void write_entry(zip_t* archive, const Entry& entry, const QString& destination)
     const QString damaged = QStringLiteral("Beschädigte Programmdatei: ") + entry.path;
     std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(archive, entry.index, 0));
     if (!in)
-        throw InputError(damaged);
+        raise_entry_error(zip_get_error(archive), entry.path);
     QByteArray block(READ_BLOCK, Qt::Uninitialized);
     zip_uint64_t written = 0;
     for (;;) {
         // the reader's CRC-32 check fails the read at the end of damaged data
         const zip_int64_t n = zip_fread(in.get(), block.data(), zip_uint64_t(block.size()));
         if (n < 0)
-            throw InputError(damaged);
+            raise_entry_error(zip_file_get_error(in.get()), entry.path);
         if (n == 0)
             break;
         written += zip_uint64_t(n);

@@ -65,10 +65,61 @@ void global_init()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-[[noreturn]] void network_failure(CURLcode code, const char* detail)
+QString connection_failed()
 {
-    const QString text = QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(code));
-    throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."), text);
+    return QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.");
+}
+
+// One German sentence per kind of network failure; curl's own English text never reaches the
+// user, only the system's text for the socket error where there is one.
+[[noreturn]] void network_failure(CURLcode code, long os_error)
+{
+    QString message;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        message = QStringLiteral("Der Updateserver wurde nicht gefunden. Bitte die Internetverbindung prüfen.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        message = QStringLiteral("Der Updateserver ist nicht erreichbar. Bitte die Internetverbindung prüfen.");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        message
+            = QStringLiteral("Der Updateserver antwortet nicht (Zeitüberschreitung). Bitte später erneut versuchen.");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        message = QStringLiteral("Das Zertifikat des Updateservers ist nicht vertrauenswürdig. Update abgebrochen.");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        message = QStringLiteral("Die sichere Verbindung zum Updateserver konnte nicht aufgebaut werden.");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        message = QStringLiteral("Die Verbindung zum Updateserver wurde unterbrochen. Bitte später erneut versuchen.");
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        message = QStringLiteral("Zu wenig Arbeitsspeicher für die Verbindung zum Updateserver.");
+        break;
+    default:
+        message = connection_failed().chopped(1) + QStringLiteral(" (Fehler %1).").arg(int(code));
+        break;
+    }
+    throw PlatformError(message, os_error != 0 ? qt_error_string(int(os_error)) : QString());
 }
 
 // One request without following redirects; returns the redirect target or an empty text.
@@ -76,9 +127,8 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
 {
     Easy easy(curl_easy_init());
     if (!easy)
-        throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."));
+        throw PlatformError(connection_failed());
     CURL* h = easy.get();
-    char detail[CURL_ERROR_SIZE] = {};
     Transfer transfer;
     transfer.easy = h;
     transfer.sink = &sink;
@@ -115,7 +165,6 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.read_timeout_s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
@@ -126,8 +175,11 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
         return {};
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (result != CURLE_OK && !transfer.not_success)
-        network_failure(result, detail);
+    if (result != CURLE_OK && !transfer.not_success) {
+        long os_error = 0;
+        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_error);
+        network_failure(result, os_error);
+    }
     if (status >= 300 && status <= 399) {
         const char* target = nullptr;
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
@@ -150,8 +202,7 @@ void open_url(const QString& url, const BodySink& sink, const HttpOptions& optio
         if (target.isEmpty())
             return;
         if (hop >= options.max_redirects)
-            throw PlatformError(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen."),
-                QStringLiteral("zu viele Weiterleitungen"));
+            throw PlatformError(QStringLiteral("Der Updateserver leitet zu oft weiter. Update abgebrochen."));
         next = allowed_url(target);
     }
 }

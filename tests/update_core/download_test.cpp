@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -189,7 +190,7 @@ TEST_F(Download, SmallDownloadStatusesAndLimits)
         { "to-other-host.zip", 32000, ADDRESS_MESSAGE },
         { "to-subfolder.zip", 32000, ADDRESS_MESSAGE },
         { "to-query.zip", 32000, ADDRESS_MESSAGE },
-        { "loop.zip", 32000, QStringLiteral("Verbindung zum Updateserver fehlgeschlagen. (zu viele Weiterleitungen)") },
+        { "loop.zip", 32000, QStringLiteral("Der Updateserver leitet zu oft weiter. Update abgebrochen.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +215,8 @@ TEST_F(Download, PackageTable)
         { "longer.zip", QStringLiteral("Das Updatepaket ist größer als angekündigt.") },
         { "truncated.zip",
             QStringLiteral("Download unvollständig oder Prüfsumme falsch. Die Installation bleibt unverändert.") },
-        { "dropped.zip", QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.") },
+        { "dropped.zip",
+            QStringLiteral("Die Verbindung zum Updateserver wurde unterbrochen. Bitte später erneut versuchen.") },
         { "missing.json", QStringLiteral("HTTP 404") },
         { "busy.json", QStringLiteral("HTTP 503") },
         { "to-http.zip", ADDRESS_MESSAGE },
@@ -250,29 +252,41 @@ TEST_F(Download, ExistingFileIsNeitherOverwrittenNorRemoved)
     EXPECT_EQ(test::read_file(destination), "mine");
 }
 
-TEST_F(Download, SilentServerTimesOut)
+// Each kind of network failure has its German sentence; curl's English text never shows.
+TEST_F(Download, NetworkFailuresInGerman)
 {
     update::HttpOptions impatient = server.options();
     impatient.read_timeout_s = 1;
-    EXPECT_TRUE(outcome([&] {
-        update::small_download(QString::fromStdString(url_of("silent.json")), 32000, impatient);
-    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
-}
-
-TEST_F(Download, VerificationStaysOn)
-{
     // without trust in the test CA the server's certificate is refused
     update::HttpOptions untrusted = server.options();
     untrusted.ca_bundle.clear();
-    EXPECT_TRUE(outcome([&] {
-        update::small_download(update::MANIFEST_URL, 32000, untrusted);
-    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
     // a CA that did not issue the certificate is no help either
     QTemporaryDir other_dir;
     const test::TestCa other(other_dir.path());
     update::HttpOptions wrong_ca = server.options();
     wrong_ca.ca_bundle = other.ca_file;
-    EXPECT_TRUE(outcome([&] {
-        update::small_download(update::MANIFEST_URL, 32000, wrong_ca);
-    }).startsWith(QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")));
+    // nothing listens on port 1 of the loopback address
+    update::HttpOptions closed = server.options();
+    closed.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:1");
+    const QString certificate
+        = QStringLiteral("Das Zertifikat des Updateservers ist nicht vertrauenswürdig. Update abgebrochen.");
+    struct Case {
+        const char* label;
+        std::string name;
+        update::HttpOptions options;
+        QString message;
+    } cases[] = {
+        { "silent server", "silent.json", impatient,
+            QStringLiteral("Der Updateserver antwortet nicht (Zeitüberschreitung). Bitte später erneut versuchen.") },
+        { "no trusted CA", "update.json", untrusted, certificate },
+        { "another CA", "update.json", wrong_ca, certificate },
+        { "connection refused", "update.json", closed,
+            QStringLiteral("Der Updateserver ist nicht erreichbar. Bitte die Internetverbindung prüfen. (")
+                + qt_error_string(ECONNREFUSED) + QStringLiteral(")") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), 32000, c.options); }),
+            c.message);
+    }
 }

@@ -1,5 +1,5 @@
-#include "core/errors.h"
 #include "fixtures.h"
+#include "core/errors.h"
 
 #include "test_support.h"
 #include "update_core/constants.h"
@@ -32,7 +32,6 @@ QString outcome(const std::function<void()>& call)
         return error.message();
     }
 }
-
 
 QByteArray hex_bytes(const char* hex)
 {
@@ -109,9 +108,10 @@ void write_zip(const QString& path, const QList<ZipEntry>& entries)
 
 namespace {
 
-// Finds the local and central headers of the stored entry whose data follows its local header.
-void patch_headers(
-    const QString& zip_path, const QByteArray& entry_data, int local_offset, int central_offset, quint32 value)
+// Finds the local and central headers of the stored entry whose data follows its local header
+// and writes the value there, four bytes wide or, for a 16-bit field, two.
+void patch_headers(const QString& zip_path, const QByteArray& entry_data, int local_offset, int central_offset,
+    quint32 value, int width = 4)
 {
     QByteArray bytes = read_file(zip_path);
     const qsizetype data_at = bytes.indexOf(entry_data);
@@ -119,13 +119,19 @@ void patch_headers(
     qsizetype local = bytes.lastIndexOf(QByteArray("PK\x03\x04", 4), data_at);
     ASSERT_GE(local, 0);
     const quint32 crc = qFromLittleEndian<quint32>(bytes.constData() + local + 14);
-    qToLittleEndian<quint32>(value, bytes.data() + local + local_offset);
+    const auto put = [&](qsizetype at) {
+        if (width == 2)
+            qToLittleEndian<quint16>(quint16(value), bytes.data() + at);
+        else
+            qToLittleEndian<quint32>(value, bytes.data() + at);
+    };
+    put(local + local_offset);
     qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
     bool patched = false;
     while (central >= 0) {
         if (qFromLittleEndian<quint32>(bytes.constData() + central + 16) == crc
             && qFromLittleEndian<quint32>(bytes.constData() + central + 42) == quint32(local)) {
-            qToLittleEndian<quint32>(value, bytes.data() + central + central_offset);
+            put(central + central_offset);
             patched = true;
         }
         central = bytes.indexOf(QByteArray("PK\x01\x02", 4), central + 4);
@@ -146,6 +152,26 @@ void corrupt_crc(const QString& zip_path, const QByteArray& entry_data)
 void set_declared_size(const QString& zip_path, const QByteArray& entry_data, quint32 declared)
 {
     patch_headers(zip_path, entry_data, 22, 24, declared);
+}
+
+void set_compression_method(const QString& zip_path, const QByteArray& entry_data, quint16 method)
+{
+    patch_headers(zip_path, entry_data, 8, 10, method, 2);
+}
+
+void replace_bytes(const QString& zip_path, const QByteArray& before, const QByteArray& after, int count)
+{
+    QByteArray bytes = read_file(zip_path);
+    ASSERT_EQ(before.size(), after.size());
+    for (int n = 0; n < count || count < 0; ++n) {
+        const qsizetype at = bytes.indexOf(before);
+        if (at < 0) {
+            ASSERT_LT(count, 0) << "found only " << n;
+            break;
+        }
+        bytes.replace(at, before.size(), after);
+    }
+    write_file(zip_path, bytes);
 }
 
 QMap<QString, QByteArray> program_files(const QString& flavour)

@@ -47,6 +47,12 @@ void corrupt_crc(const QString& zip_path, const QByteArray& entry_data);
 // Declares a smaller uncompressed size for the stored entry with this data (both headers).
 void set_declared_size(const QString& zip_path, const QByteArray& entry_data, quint32 declared);
 
+// Sets the compression method (both headers) of the stored entry with this data.
+void set_compression_method(const QString& zip_path, const QByteArray& entry_data, quint16 method);
+
+// Replaces the first `count` occurrences (all for -1) of `before` by `after`, of the same length.
+void replace_bytes(const QString& zip_path, const QByteArray& before, const QByteArray& after, int count = -1);
+
 // The files of a minimal installation: path -> content (the inventory not included).
 QMap<QString, QByteArray> program_files(const QString& flavour);
 

@@ -148,6 +148,9 @@ TEST(Extract, ArchiveTable)
         many << test::ZipEntry { prefix + QStringLiteral("_internal/f%1").arg(i), {} };
     QList<test::ZipEntry> without_inventory = good;
     without_inventory.removeLast();
+    QList<test::ZipEntry> twins = good;
+    twins << test::ZipEntry { prefix + QStringLiteral("_internal/twin-a.dll"), "a" }
+          << test::ZipEntry { prefix + QStringLiteral("_internal/twin-b.dll"), "b" };
 
     struct Case {
         const char* label;
@@ -191,6 +194,18 @@ TEST(Extract, ArchiveTable)
             QStringLiteral("Beschädigte Programmdatei: README.md") },
         { "wrong version", inventory_with([](Json& m) { m["version"] = "0.89"; }),
             QStringLiteral("Paketversion stimmt nicht mit der Ankündigung überein.") },
+        // what libzip itself refuses gets a German sentence, never libzip's English text
+        { "one file name twice", twins, inadmissible,
+            [](const QString& zip) { test::replace_bytes(zip, "twin-b.dll", "twin-a.dll"); } },
+        { "not an archive", good, QStringLiteral("Das Updatepaket ist kein ZIP-Archiv oder unvollständig."),
+            [](const QString& zip) { test::write_file(zip, "Versionshinweise statt Paket\n"); } },
+        { "cut off", good, QStringLiteral("Das Updatepaket ist kein ZIP-Archiv oder unvollständig."),
+            [](const QString& zip) { test::write_file(zip, test::read_file(zip).chopped(30)); } },
+        { "local header and directory disagree", twins, QStringLiteral("Das Updatepaket ist beschädigt."),
+            [](const QString& zip) { test::replace_bytes(zip, "twin-b.dll", "twin-c.dll", 1); } },
+        { "unknown compression method", changed(QStringLiteral("README.md"), QByteArray("stored text imploded")),
+            QStringLiteral("Unbekanntes Packverfahren im Updatepaket: README.md"),
+            [](const QString& zip) { test::set_compression_method(zip, "stored text imploded", 6); } },
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarvo;
 
 TEST(ReleaseTool, KeygenWritesAPrivateKeyOnlyItsOwnerReads)
@@ -156,4 +158,45 @@ TEST(ReleaseTool, CommandLineExitCodes)
     EXPECT_EQ(run({ QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest }, &text), 1);
     EXPECT_EQ(text.trimmed(), QStringLiteral("Updatepaket wurde verändert."));
     EXPECT_EQ(run({ QStringLiteral("verify"), manifest }), 2);
+}
+
+// What libzip refuses reaches the publisher as the program's German sentence, never libzip's text.
+TEST(ReleaseTool, LintWordsArchiveFailuresInGerman)
+{
+    QTemporaryDir dir;
+    const QString prefix = QStringLiteral("TARVO-Spielbericht/");
+    const auto files = test::program_files(QStringLiteral("new"));
+    QList<test::ZipEntry> entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries << test::ZipEntry { prefix + it.key(), it.value() };
+    entries << test::ZipEntry { prefix + update::INVENTORY,
+        json_file_text(test::inventory_of(QStringLiteral("0.88"), files)) };
+    entries << test::ZipEntry { prefix + QStringLiteral("_internal/twin-a.dll"), "a" }
+            << test::ZipEntry { prefix + QStringLiteral("_internal/twin-b.dll"), "b" };
+    struct Case {
+        const char* label;
+        std::function<void(const QString& zip)> damage;
+        QString message;
+    } cases[] = {
+        { "one file name twice", [](const QString& zip) { test::replace_bytes(zip, "twin-b.dll", "twin-a.dll"); },
+            QStringLiteral("Unzulässiger Archiveintrag.") },
+        { "not an archive", [](const QString& zip) { test::write_file(zip, "kein Archiv\n"); },
+            QStringLiteral("Das Updatepaket ist kein ZIP-Archiv oder unvollständig.") },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString zip = dir.filePath(QStringLiteral("release%1.zip").arg(n));
+        const QString manifest = dir.filePath(QStringLiteral("update%1.json").arg(n++));
+        test::write_zip(zip, entries);
+        c.damage(zip);
+        test::write_file(manifest, json_file_text(test::manifest_for(zip, QStringLiteral("0.88"))));
+        QProcess tool;
+        tool.start(QStringLiteral(TARVO_RELEASE_TOOL),
+            { QStringLiteral("lint"), zip, QStringLiteral("--manifest"), manifest });
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), c.message + QLatin1Char('\n'));
+        EXPECT_EQ(tool.readAllStandardOutput(), QByteArray());
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "platform/file_ops.h"
 #include "update_core/address.h"
+#include "update_core/archive_errors.h"
 #include "update_core/constants.h"
 #include "update_core/download.h"
 #include "update_core/file_steps.h"
@@ -130,11 +131,21 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
     // the installer's own rules: managed paths, no case-folded twins, the required files present
     update::inventory(install_folder);
 
-    int error = 0;
+    zip_error_t error;
+    zip_error_init(&error);
     // libzip takes UTF-8 file names on every system, on Windows too (not the ANSI code page)
-    zip_t* archive = zip_open(zip_path.toUtf8().constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!archive)
-        fail(QStringLiteral("Das Paket „%1“ konnte nicht angelegt werden (existiert es schon?).").arg(zip_path));
+    zip_source_t* target = zip_source_file_create(zip_path.toUtf8().constData(), 0, -1, &error);
+    zip_t* archive = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_EXCL, &error) : nullptr;
+    if (!archive) {
+        zip_source_free(target);
+        const bool exists = zip_error_code_zip(&error) == ZIP_ER_EXISTS;
+        const QString text = update::archive_system_text(&error);
+        zip_error_fini(&error);
+        if (exists)
+            fail(QStringLiteral("Das Paket „%1“ existiert schon.").arg(zip_path));
+        throw PlatformError(QStringLiteral("Das Paket „%1“ konnte nicht angelegt werden.").arg(zip_path), text);
+    }
+    zip_error_fini(&error);
     paths.push_back(update::INVENTORY.toStdString());
     zip_dir_add(archive, "TARVO-Spielbericht/", ZIP_FL_ENC_UTF_8);
     for (const std::string& path : paths) {
@@ -143,20 +154,22 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
         const std::string name = "TARVO-Spielbericht/" + path;
         const zip_int64_t index = data ? zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
-            const QString text = QString::fromUtf8(zip_strerror(archive));
+            const QString text = update::archive_system_text(zip_get_error(archive));
             zip_source_free(data);
             zip_discard(archive);
             QFile::remove(zip_path);
-            fail(QStringLiteral("„%1“ konnte nicht ins Paket geschrieben werden: %2")
-                     .arg(QString::fromStdString(path), text));
+            throw PlatformError(
+                QStringLiteral("„%1“ konnte nicht ins Paket aufgenommen werden.").arg(QString::fromStdString(path)),
+                text);
         }
         zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
     }
+    // the files are read only now, while the archive is written
     if (zip_close(archive) != 0) {
-        const QString text = QString::fromUtf8(zip_strerror(archive));
+        const QString text = update::archive_system_text(zip_get_error(archive));
         zip_discard(archive);
         QFile::remove(zip_path);
-        fail(QStringLiteral("Das Paket konnte nicht geschrieben werden: ") + text);
+        throw PlatformError(QStringLiteral("Das Paket „%1“ konnte nicht geschrieben werden.").arg(zip_path), text);
     }
     return listed;
 }
