@@ -13,7 +13,7 @@ TEST(JsonForm, WritesTwoBlankIndentUnescapedUmlautsInMapOrderWithoutFinalLineBre
 {
     Json j;
     j["zeta"] = "Männer – 6er";
-    j["alpha"] = Json::array({1, 2});
+    j["alpha"] = Json::array({ 1, 2 });
     j["empty"] = Json::object();
     const QByteArray text = json_file_text(j);
 #ifdef _WIN32
@@ -21,8 +21,8 @@ TEST(JsonForm, WritesTwoBlankIndentUnescapedUmlautsInMapOrderWithoutFinalLineBre
 #else
     const QByteArray nl = "\n";
 #endif
-    const QByteArray expected = "{" + nl + "  \"zeta\": \"Männer – 6er\"," + nl + "  \"alpha\": [" + nl + "    1," + nl +
-                                "    2" + nl + "  ]," + nl + "  \"empty\": {}" + nl + "}";
+    const QByteArray expected = "{" + nl + "  \"zeta\": \"Männer – 6er\"," + nl + "  \"alpha\": [" + nl + "    1," + nl
+        + "    2" + nl + "  ]," + nl + "  \"empty\": {}" + nl + "}";
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(text.startsWith("\xEF\xBB\xBF"));
 }
@@ -51,10 +51,10 @@ TEST(CaseFolding, FoldsFullyLikeUnicode)
         const char* b;
         bool same;
     } cases[] = {
-        {"Straße", "STRASSE", true},
-        {"bezirksliga a männer", "Bezirksliga A MÄNNER", true},
-        {"ﬁn", "FIN", true},
-        {"Straße", "Strasze", false},
+        { "Straße", "STRASSE", true },
+        { "bezirksliga a männer", "Bezirksliga A MÄNNER", true },
+        { "ﬁn", "FIN", true },
+        { "Straße", "Strasze", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
@@ -62,11 +62,27 @@ TEST(CaseFolding, FoldsFullyLikeUnicode)
     }
 }
 
-TEST(DataFolder, UsesLocalAppDataElseHome)
+TEST(DataFolder, LocalAppDataElseTheUsersDataFolder)
 {
-    EXPECT_EQ(data_folder_for(QStringLiteral("/x/AppData/Local"), QStringLiteral("/home/u")),
-              QStringLiteral("/x/AppData/Local/TARVO-Spielbericht"));
-    EXPECT_EQ(data_folder_for({}, QStringLiteral("/home/u")), QStringLiteral("/home/u/TARVO-Spielbericht"));
+    struct Case {
+        const char* name;
+        DataFolderEnvironment env;
+        QString folder;
+    } cases[] = {
+        { "LOCALAPPDATA wins",
+            { QStringLiteral("/x/AppData/Local"), QStringLiteral("/x/data"), QStringLiteral("/home/u") },
+            QStringLiteral("/x/AppData/Local/TARVO-Spielbericht") },
+        { "XDG_DATA_HOME", { {}, QStringLiteral("/x/data"), QStringLiteral("/home/u") },
+            QStringLiteral("/x/data/TARVO-Spielbericht") },
+        { "neither: ~/.local/share", { {}, {}, QStringLiteral("/home/u") },
+            QStringLiteral("/home/u/.local/share/TARVO-Spielbericht") },
+        { "a relative XDG_DATA_HOME counts as unset", { {}, QStringLiteral("data"), QStringLiteral("/home/u") },
+            QStringLiteral("/home/u/.local/share/TARVO-Spielbericht") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(data_folder_for(c.env), c.folder);
+    }
     EXPECT_TRUE(DATA().endsWith(QStringLiteral("TARVO-Spielbericht")));
 }
 

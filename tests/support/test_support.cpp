@@ -32,10 +32,24 @@ void write_file(const QString& path, const QByteArray& data)
 
 ProcessResult run_process(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return run_process(program, args, {});
 }
 
-}  // namespace tarvo::test
+ProcessResult run_process(
+    const QString& program, const QStringList& args, const QList<std::pair<QString, QString>>& environment)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) {
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    return { p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError() };
+}
+
+} // namespace tarvo::test

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace tarvo::test {
 
 // The folder tests/data of the source tree.
@@ -24,4 +26,8 @@ struct ProcessResult {
 };
 ProcessResult run_process(const QString& program, const QStringList& args);
 
-}  // namespace tarvo::test
+// The same with these variables changed (an empty value unsets one) in the child's environment.
+ProcessResult run_process(
+    const QString& program, const QStringList& args, const QList<std::pair<QString, QString>>& environment);
+
+} // namespace tarvo::test

@@ -56,8 +56,8 @@ int report(const QStringList& raw)
     return 0;
 }
 
-const Registrar report_cmd(
-    { "report", "report FILE [--level L] [--lanes N] [--duration M] [--best POS:SIDE]…", 1, report });
+const Registrar report_cmd({ "report", "report FILE [--level L] [--lanes N] [--duration M] [--best POS:SIDE]…", 1,
+    report, Application::core });
 
 } // namespace
 

@@ -6,28 +6,39 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace tarvo::cli {
 
-namespace {
 std::map<std::string, Command>& registry()
 {
     static std::map<std::string, Command> commands;
     return commands;
 }
 
+namespace {
 void write(FILE* stream, const QString& text)
 {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
-}  // namespace
+} // namespace
 
-Registrar::Registrar(const Command& command) { registry()[command.name] = command; }
+Registrar::Registrar(const Command& command)
+{
+    registry()[command.name] = command;
+}
 
-void out(const QString& text) { write(stdout, text); }
-void err(const QString& text) { write(stderr, text); }
+void out(const QString& text)
+{
+    write(stdout, text);
+}
+void err(const QString& text)
+{
+    write(stderr, text);
+}
 
 QString Args::value(const QString& name, const QString& fallback) const
 {
@@ -68,34 +79,68 @@ Args split_args(const QStringList& args, const QStringList& flag_names)
         } else {
             if (i + 1 >= args.size())
                 throw InputError(QStringLiteral("Zur Option %1 fehlt der Wert.").arg(arg));
-            a.options.append({arg, args[++i]});
+            a.options.append({ arg, args[++i] });
         }
     }
     return a;
 }
 
-}  // namespace tarvo::cli
+} // namespace tarvo::cli
+
+namespace {
+
+// The tool prints only its own output and messages: Qt's warnings (a missing XDG_RUNTIME_DIR, a
+// font fallback) are dropped, a fatal one still ends the process with its text.
+void quiet_handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        tarvo::cli::err(message);
+}
+
+// The registered command that the arguments name (two words before one) and how many words it took.
+std::pair<const tarvo::cli::Command*, int> find_command(int argc, char** argv)
+{
+    const auto& commands = tarvo::cli::registry();
+    if (argc >= 3) {
+        const auto it = commands.find(std::string(argv[1]) + ' ' + argv[2]);
+        if (it != commands.end())
+            return { &it->second, 2 };
+    }
+    if (argc >= 2) {
+        const auto it = commands.find(argv[1]);
+        if (it != commands.end())
+            return { &it->second, 1 };
+    }
+    return { nullptr, 0 };
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tarvo::cli;
-    // rendering needs a GUI application; the tool never shows a window
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    auto& commands = registry();
-    if (args.isEmpty() || !commands.count(args.first().toStdString())) {
+    qInstallMessageHandler(quiet_handler);
+    const auto [command, words] = find_command(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (!command || command->application == Application::core) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        // drawing needs a GUI application; the tool never shows a window
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    if (!command) {
         err(QStringLiteral("Aufruf: spielbericht-cli BEFEHL …"));
-        for (const auto& [name, c] : commands)
+        for (const auto& [name, c] : registry())
             err(QStringLiteral("  ") + QString::fromUtf8(c.usage));
         return 2;
     }
-    const Command& command = commands.at(args.takeFirst().toStdString());
+    const QStringList args = QCoreApplication::arguments().mid(1 + words);
     try {
-        return command.run(args);
+        return command->run(args);
     } catch (const tarvo::Error& e) {
         err(e.message());
-        return command.failure_exit;
+        return command->failure_exit;
     }
 }
