@@ -3,8 +3,8 @@
 #include "canvas/club_themes.h"
 #include "canvas/png_encoding.h"
 #include "core/errors.h"
+#include "core/files.h"
 #include "layout/page_presets.h"
-#include "platform/atomic_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,7 +69,7 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
 {
     const QList<QImage> pages = render(record, settings, mode, fmt);
     const QString target = QDir::cleanPath(QDir(folder).filePath(export_folder_name(now())));
-    platform::make_folders(folder);
+    files::make_folders(folder);
     std::error_code ec;
     const bool created = std::filesystem::create_directory(std::filesystem::path(target.toStdU16String()), ec);
     if (ec)

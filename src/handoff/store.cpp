@@ -1,8 +1,8 @@
 #include "handoff/store.h"
 
 #include "core/errors.h"
+#include "core/files.h"
 #include "core/text.h"
-#include "platform/atomic_file.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,17 +23,17 @@ Json read_json(const QString& name, const Json& fallback, const QString& folder)
 
 void save_json(const QString& name, const Json& value, const QString& folder)
 {
-    platform::make_folders(folder);
+    files::make_folders(folder);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString tmp_name = (dot > 0 ? name.left(dot) : name) + QStringLiteral(".tmp");
     const QDir dir(folder);
-    platform::replace_file_atomically(dir.filePath(name), json_file_text(value), dir.filePath(tmp_name));
+    files::replace_file_atomically(dir.filePath(name), json_file_text(value), dir.filePath(tmp_name));
 }
 
 QString identity(const reports::MatchRecord& r)
 {
     QStringList parts;
-    for (const QString* field : {&r.form, &r.league, &r.home, &r.away, &r.date})
+    for (const QString* field : { &r.form, &r.league, &r.home, &r.away, &r.date })
         parts.append(case_folded(field->trimmed()));
     return QString::fromLatin1(
         QCryptographicHash::hash(parts.join(QLatin1Char('|')).toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -45,7 +45,7 @@ QString history_time()
 }
 
 void record(const reports::MatchRecord& match, const QString& status, const QString& detail, const QString& image_url,
-            const QString& folder)
+    const QString& folder)
 {
     const QString name = QStringLiteral("history.json");
     Json history = read_json(name, Json::array(), folder);
@@ -62,4 +62,4 @@ void record(const reports::MatchRecord& match, const QString& status, const QStr
     save_json(name, history, folder);
 }
 
-}  // namespace tarvo::handoff
+} // namespace tarvo::handoff

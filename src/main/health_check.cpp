@@ -5,7 +5,7 @@
 #include "core/build_config.h"
 #include "core/data_folder.h"
 #include "core/errors.h"
-#include "platform/atomic_file.h"
+#include "core/files.h"
 
 #include <QApplication>
 
@@ -38,7 +38,7 @@ int run_health_check(const QString& receipt_path)
             QApplication::processEvents();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::replace_file_atomically(receipt_path, receipt_text(), receipt_path + QStringLiteral(".tmp"));
+        files::replace_file_atomically(receipt_path, receipt_text(), receipt_path + QStringLiteral(".tmp"));
     });
 }
 

@@ -1,11 +1,9 @@
 #include "platform/app_lock.h"
 
-#include "core/errors.h"
-
-#include <QFile>
+#include "platform/system_error.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,47 +13,40 @@ namespace tarvo::platform {
 
 namespace {
 
-[[noreturn]] void cannot_create(int err)
-{
-    throw PlatformError(
-        QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), QString::fromLocal8Bit(std::strerror(err)));
-}
-
 // The user's runtime folder, or a private folder in /tmp that only this user may use.
-QByteArray lock_folder()
+std::string lock_folder()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info { };
-    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (runtime && *runtime && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
         return runtime;
-    const QByteArray folder = "/tmp/tarvo-" + QByteArray::number(::getuid());
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        cannot_create(errno);
+    const std::string folder = "/tmp/tarvo-" + std::to_string(::getuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw system_error(errno);
     // another user could have made the folder first; it must be ours and not a link
-    if (::lstat(folder.constData(), &info) != 0)
-        cannot_create(errno);
+    if (::lstat(folder.c_str(), &info) != 0)
+        throw system_error(errno);
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 0077) != 0)
-        cannot_create(EACCES);
+        throw system_error(EACCES);
     return folder;
 }
 
 } // namespace
 
-InstanceLock::InstanceLock(const QString& id)
+InstanceLock::InstanceLock(const std::string& id)
     : m_handle(-1)
 {
-    const QByteArray path = lock_folder() + "/TARVO-Spielbericht-" + id.toUtf8() + ".lock";
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string path = lock_folder() + "/TARVO-Spielbericht-" + id + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        cannot_create(errno);
+        throw system_error(errno);
     // the kernel drops a flock when its owner ends, even after a crash
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK)
-            throw OperationError(QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte "
-                                                "zuerst die andere Instanz schließen."));
-        cannot_create(err);
+            throw LockHeld();
+        throw system_error(err);
     }
     m_handle = fd;
 }

@@ -1,26 +1,24 @@
 #include "platform/app_lock.h"
 
-#include "core/errors.h"
+#include "platform/system_error.h"
+#include "platform/wide_text_win.h"
 
 #include <windows.h>
 
-#include <string>
-
 namespace tarvo::platform {
 
-InstanceLock::InstanceLock(const QString& id)
+InstanceLock::InstanceLock(const std::string& id)
     : m_handle(0)
 {
-    const std::wstring name = (QStringLiteral("Local\\TARVO-Spielbericht-") + id).toStdWString();
+    const std::wstring name = L"Local\\TARVO-Spielbericht-" + to_wide(id);
     const HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!handle)
-        throw PlatformError(QStringLiteral("Anwendungssperre konnte nicht angelegt werden."));
+        throw system_error(long(GetLastError()));
     // an abandoned mutex (its owner ended without releasing it) is owned by us now
     const DWORD result = WaitForSingleObject(handle, 0);
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
         CloseHandle(handle);
-        throw OperationError(QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte "
-                                            "zuerst die andere Instanz schließen."));
+        throw LockHeld();
     }
     m_handle = reinterpret_cast<std::intptr_t>(handle);
 }

@@ -1,13 +1,9 @@
 #include "platform/atomic_file.h"
 
-#include "core/errors.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "platform/system_error.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,68 +12,71 @@ namespace tarvo::platform {
 
 namespace {
 
-QString system_text(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-[[noreturn]] void fail(const QString& target, int err)
-{
-    throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(target)),
-                        system_text(err));
-}
-
-void sync_folder(const QString& folder)
+void sync_folder(const std::filesystem::path& folder)
 {
     // makes the rename itself durable; a failure here does not undo the finished write
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-}  // namespace
+} // namespace
 
-void replace_file_atomically(const QString& target, const QByteArray& data, const QString& tmp_path)
+void replace_file_atomically(
+    const std::filesystem::path& target, std::string_view data, const std::filesystem::path& tmp)
 {
-    const QByteArray tmp = QFile::encodeName(tmp_path);
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        fail(target, errno);
-    const char* p = data.constData();
-    qsizetype left = data.size();
+        throw system_error(errno);
+    const char* p = data.data();
+    size_t left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             ::close(fd);
-            ::unlink(tmp.constData());
-            fail(target, err);
+            ::unlink(tmp.c_str());
+            throw system_error(err);
         }
         p += n;
-        left -= n;
+        left -= size_t(n);
     }
     // the descriptor is closed even when the flush fails
     const int synced = ::fsync(fd) == 0 ? 0 : errno;
     const int closed = ::close(fd) == 0 ? 0 : errno;
     if (synced != 0 || closed != 0) {
-        ::unlink(tmp.constData());
-        fail(target, synced != 0 ? synced : closed);
+        ::unlink(tmp.c_str());
+        throw system_error(synced != 0 ? synced : closed);
     }
-    if (std::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmp.constData());
-        fail(target, err);
+        ::unlink(tmp.c_str());
+        throw system_error(err);
     }
-    sync_folder(QFileInfo(target).absolutePath());
+    sync_folder(std::filesystem::absolute(target).parent_path());
 }
 
-void make_folders(const QString& path)
+void make_folders(const std::filesystem::path& folder)
 {
-    if (QDir().mkpath(path))
+    const auto is_folder = [&] {
+        struct stat info { };
+        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    if (folder.empty() || is_folder())
         return;
-    throw PlatformError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(path)),
-                        system_text(errno));
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder)
+        make_folders(parent);
+    if (::mkdir(folder.c_str(), 0777) != 0) {
+        const int error = errno;
+        // another process may have made it meanwhile
+        if (error != EEXIST || !is_folder())
+            throw system_error(error);
+    }
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

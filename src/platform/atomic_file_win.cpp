@@ -1,75 +1,69 @@
 #include "platform/atomic_file.h"
 
-#include "core/errors.h"
-
-#include <QDir>
+#include "platform/system_error.h"
 
 #include <windows.h>
+
+#include <algorithm>
 
 namespace tarvo::platform {
 
 namespace {
 
-QString system_text(DWORD err)
+// the temporary file goes, the error it met is raised
+[[noreturn]] void give_up(HANDLE handle, const std::filesystem::path& tmp, DWORD error)
 {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QStringLiteral("Fehler %1").arg(err);
-    LocalFree(buffer);
-    return text;
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    DeleteFileW(tmp.c_str());
+    throw system_error(long(error));
 }
 
-[[noreturn]] void fail(const QString& target, DWORD err)
+} // namespace
+
+void replace_file_atomically(
+    const std::filesystem::path& target, std::string_view data, const std::filesystem::path& tmp)
 {
-    throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(target)),
-                        system_text(err));
-}
-
-std::wstring native(const QString& path) { return QDir::toNativeSeparators(path).toStdWString(); }
-
-}  // namespace
-
-void replace_file_atomically(const QString& target, const QByteArray& data, const QString& tmp_path)
-{
-    const std::wstring tmp = native(tmp_path);
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        fail(target, GetLastError());
-    const char* p = data.constData();
-    qsizetype left = data.size();
+    const HANDLE handle
+        = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw system_error(long(GetLastError()));
+    const char* p = data.data();
+    size_t left = data.size();
     while (left > 0) {
         DWORD written = 0;
-        const DWORD chunk = DWORD(qMin<qsizetype>(left, 1 << 30));
-        if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) {
-            const DWORD err = GetLastError();
-            CloseHandle(h);
-            DeleteFileW(tmp.c_str());
-            fail(target, err);
-        }
+        const DWORD chunk = DWORD(std::min<size_t>(left, size_t(1) << 30));
+        if (!WriteFile(handle, p, chunk, &written, nullptr))
+            give_up(handle, tmp, GetLastError());
+        if (written == 0)
+            give_up(handle, tmp, ERROR_WRITE_FAULT);
         p += written;
         left -= written;
     }
-    if (!FlushFileBuffers(h)) {
-        const DWORD err = GetLastError();
-        CloseHandle(h);
-        DeleteFileW(tmp.c_str());
-        fail(target, err);
-    }
-    CloseHandle(h);
-    if (!MoveFileExW(tmp.c_str(), native(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD err = GetLastError();
-        DeleteFileW(tmp.c_str());
-        fail(target, err);
-    }
+    if (!FlushFileBuffers(handle))
+        give_up(handle, tmp, GetLastError());
+    CloseHandle(handle);
+    if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        give_up(INVALID_HANDLE_VALUE, tmp, GetLastError());
 }
 
-void make_folders(const QString& path)
+void make_folders(const std::filesystem::path& folder)
 {
-    if (QDir().mkpath(path))
+    const auto is_folder = [&] {
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (folder.empty() || is_folder())
         return;
-    throw PlatformError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(path)),
-                        system_text(GetLastError()));
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder)
+        make_folders(parent);
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+        const DWORD error = GetLastError();
+        // another process may have made it meanwhile
+        if (error != ERROR_ALREADY_EXISTS || !is_folder())
+            throw system_error(long(error));
+    }
 }
 
-}  // namespace tarvo::platform
+} // namespace tarvo::platform

@@ -1,26 +1,22 @@
 #pragma once
 
-#include "core/errors.h"
+#include "platform/system_error.h"
 
-#include <QFile>
-#include <QString>
+#include <filesystem>
 
 namespace tarvo::platform {
 
-// The system refused access to a file, typically because another program holds it open.
-class AccessDenied : public PlatformError {
-public:
-    using PlatformError::PlatformError;
-};
+// Renames `from` over `to` in one atomic step that replaces an existing `to`; SystemError on failure.
+void rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Renames `from` over `to` in one atomic step that replaces an existing `to`; AccessDenied when
-// the system refuses access, PlatformError for other failures.
-void rename_replacing(const QString& from, const QString& to);
+// True when the failure means that the system refused access, typically because another program
+// holds the file open (the case worth a retry).
+bool is_access_denied(const SystemError& error);
 
 // True when the path itself (not followed) is a symbolic link or a directory junction.
-bool is_link_or_junction(const QString& path);
+bool is_link_or_junction(const std::filesystem::path& path);
 
-// Writes Qt's buffer and the system's cache of an open file to the disk; PlatformError on failure.
-void flush_to_disk(QFile& file);
+// Writes the system's cache of the file to the disk; SystemError on failure.
+void flush_to_disk(const std::filesystem::path& file);
 
 } // namespace tarvo::platform

@@ -1,58 +1,46 @@
 #include "platform/file_ops.h"
 
-#include "core/errors.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo::platform {
 
-namespace {
-QString system_text(int err)
+void rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-} // namespace
-
-void rename_replacing(const QString& from, const QString& to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const int err = errno;
-        const QString message = QStringLiteral("„%1“ konnte nicht ersetzt werden.").arg(QDir::toNativeSeparators(to));
-        if (err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY)
-            throw AccessDenied(message, system_text(err));
-        throw PlatformError(message, system_text(err));
-    }
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw system_error(errno);
     // makes the rename itself durable; a failure here does not undo the finished rename
-    const int fd
-        = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(std::filesystem::absolute(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-bool is_link_or_junction(const QString& path)
+bool is_access_denied(const SystemError& error)
 {
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISLNK(info.st_mode);
+    return error.code() == EACCES || error.code() == EPERM || error.code() == EBUSY || error.code() == ETXTBSY;
 }
 
-void flush_to_disk(QFile& file)
+bool is_link_or_junction(const std::filesystem::path& path)
 {
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        throw PlatformError(
-            QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(file.fileName())),
-            file.error() != QFileDevice::NoError ? file.errorString() : system_text(errno));
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void flush_to_disk(const std::filesystem::path& file)
+{
+    // fsync writes the file's cached data whichever descriptor asks for it
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw system_error(errno);
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0)
+        throw system_error(synced);
 }
 
 } // namespace tarvo::platform

@@ -4,8 +4,10 @@
 
 namespace tarvo::platform {
 
-// Returns once the process has ended (at once when no such process exists). OperationError when
-// it still runs after `seconds`, PlatformError when it cannot be watched.
-void wait_for_process(std::int64_t pid, int seconds = 90);
+enum class WaitResult { ended, still_running };
+
+// Waits until the process with this id has ended, at most `seconds`; `ended` at once when no such
+// process exists. SystemError when the process cannot be watched.
+WaitResult wait_for_process(std::int64_t pid, int seconds = 90);
 
 } // namespace tarvo::platform

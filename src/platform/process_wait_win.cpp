@@ -1,24 +1,24 @@
 #include "platform/process_wait.h"
 
-#include "core/errors.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 
 namespace tarvo::platform {
 
-void wait_for_process(std::int64_t pid, int seconds)
+WaitResult wait_for_process(std::int64_t pid, int seconds)
 {
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
     if (!process) {
+        const DWORD error = GetLastError();
         // error 87, invalid parameter: no process with this id exists any more
-        if (GetLastError() == ERROR_INVALID_PARAMETER)
-            return;
-        throw PlatformError(QStringLiteral("Der laufende Prozess konnte nicht geprüft werden."));
+        if (error == ERROR_INVALID_PARAMETER)
+            return WaitResult::ended;
+        throw system_error(long(error));
     }
     const DWORD result = WaitForSingleObject(process, DWORD(seconds) * 1000);
     CloseHandle(process);
-    if (result != WAIT_OBJECT_0)
-        throw OperationError(QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));
+    return result == WAIT_OBJECT_0 ? WaitResult::ended : WaitResult::still_running;
 }
 
 } // namespace tarvo::platform

@@ -23,4 +23,14 @@ private:
     long m_code;
 };
 
+// The system's own text for an error code (errno on Linux, GetLastError on Windows) in UTF-8,
+// in the user's language where the system has it.
+std::string system_message(long code);
+
+// The SystemError for a code, with the system's text.
+inline SystemError system_error(long code)
+{
+    return SystemError(code, system_message(code));
+}
+
 } // namespace tarvo::platform

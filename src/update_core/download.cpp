@@ -1,7 +1,7 @@
 #include "update_core/download.h"
 
 #include "core/errors.h"
-#include "platform/file_ops.h"
+#include "core/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ public:
     {
         if (!m_block.isEmpty())
             write_block();
-        platform::flush_to_disk(m_file);
+        files::flush_to_disk(m_file);
     }
 
     qint64 received() const { return m_received; }

@@ -1,7 +1,7 @@
 #include "update_core/file_steps.h"
 
 #include "core/errors.h"
-#include "platform/file_ops.h"
+#include "core/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ void reject_links(const QString& path)
     if (QDir::isRelativePath(current))
         current = QDir::currentPath() + QLatin1Char('/') + current;
     for (;;) {
-        if (platform::is_link_or_junction(current))
+        if (files::is_link_or_junction(current))
             throw InputError(QStringLiteral("Update über Verknüpfungen/Junctions nicht unterstützt: ")
                 + QDir::toNativeSeparators(current));
         const QString parent = QFileInfo(current).path();
@@ -56,7 +56,7 @@ void atomic_json(const QString& path, const Json& value)
         const QByteArray text = json_file_text(value);
         if (file.write(text) != text.size())
             file_failure(file, QStringLiteral("„%1“ konnte nicht geschrieben werden."));
-        platform::flush_to_disk(file);
+        files::flush_to_disk(file);
         file.close();
         replace_file(tmp, path);
     } catch (const std::exception&) {
@@ -70,9 +70,9 @@ void replace_file(const QString& source, const QString& destination)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            platform::rename_replacing(source, destination);
+            files::rename_replacing(source, destination);
             return;
-        } catch (const platform::AccessDenied&) {
+        } catch (const files::AccessDenied&) {
             if (attempt >= 30)
                 throw;
         }
@@ -99,7 +99,7 @@ void copy_with_times(const QString& source, const QString& destination, CopyInto
         if (out.write(block.constData(), n) != n)
             file_failure(out, QStringLiteral("„%1“ konnte nicht geschrieben werden."));
     }
-    platform::flush_to_disk(out);
+    files::flush_to_disk(out);
     const QFileInfo times(source);
     if (!out.setFileTime(times.lastModified(), QFileDevice::FileModificationTime)
         || (times.lastRead().isValid() && !out.setFileTime(times.lastRead(), QFileDevice::FileAccessTime)))

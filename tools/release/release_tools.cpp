@@ -1,7 +1,7 @@
 #include "release_tools.h"
 
 #include "core/errors.h"
-#include "platform/file_ops.h"
+#include "core/files.h"
 #include "update_core/address.h"
 #include "update_core/archive_errors.h"
 #include "update_core/constants.h"
@@ -67,7 +67,7 @@ void write_new_file(const QString& path, const QByteArray& data, QFileDevice::Pe
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.setPermissions(permissions)
         || file.write(data) != data.size())
         throw PlatformError(QStringLiteral("„%1“ konnte nicht geschrieben werden.").arg(path), file.errorString());
-    platform::flush_to_disk(file);
+    files::flush_to_disk(file);
 }
 
 QByteArray read_all(const QString& path)
@@ -113,7 +113,7 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
         root.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (platform::is_link_or_junction(file))
+        if (files::is_link_or_junction(file))
             fail(QStringLiteral("Verknüpfungen gehören nicht ins Paket: ") + root.relativeFilePath(file));
         const QString relative = update::managed_path(root.relativeFilePath(file));
         if (relative != update::INVENTORY)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvo::test {
+
+// This test program started again as a child: "--child" and the given arguments.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& args);
+    ~ChildProcess(); // a child still running is killed
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    std::int64_t pid() const { return m_pid; }
+    // Ends it at once, without a chance to clean up (as a crash would), and waits for its end.
+    void kill();
+    // Waits for its end and returns its exit code.
+    int wait();
+
+private:
+    std::int64_t m_pid = 0;
+    std::intptr_t m_handle = 0; // the process handle on Windows
+    bool m_running = false;
+};
+
+// Waits up to `seconds` for a file that a child writes when it is ready.
+bool wait_for_file(const std::filesystem::path& file, int seconds = 20);
+
+// What a child started with "--child" does; returns its exit code.
+int run_child(int argc, char** argv);
+
+} // namespace tarvo::test
