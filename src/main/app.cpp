@@ -2,6 +2,7 @@
 
 #include "core/build_config.h"
 #include "main/fonts.h"
+#include "main/guide.h"
 #include "main/match_form.h"
 #include "ui/poller.h"
 
@@ -46,6 +47,7 @@ App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* pare
     resize(1160, 820);
     setMinimumSize(1080, 780);
     build();
+    add_guide_key(this, m_dialogs);
     m_poller = ui::poll_queue<QString>(
         this, m_events, POLL_MS, [this](const ui::Event<QString>& event) { handle_event(event); });
 }
