@@ -153,6 +153,9 @@ public:
     {
         const std::lock_guard lock(mutex);
         const std::string q = req.get_param_value("q");
+        requests.push_back({ std::chrono::steady_clock::now(), QStringLiteral("GET"), QString::fromStdString(q) });
+        if (const auto page = extra_pages.find(q); page != extra_pages.end())
+            return html(res, page->second);
         if (q == "user/login") {
             if (secure && options.login_redirect == SiteOptions::LoginRedirect::plain_http)
                 return res.set_redirect(std::string("http://") + SITE_HOST + "/?q=user/login", 302);
@@ -193,6 +196,7 @@ public:
     {
         const std::lock_guard lock(mutex);
         const std::string q = req.get_param_value("q");
+        requests.push_back({ std::chrono::steady_clock::now(), QStringLiteral("POST"), QString::fromStdString(q) });
         if (q == "user/login")
             return post_login(req, res);
         if (q == "file/ajax/infografik" && secure)
@@ -299,10 +303,12 @@ public:
     std::thread https_thread;
     std::thread http_thread;
     std::set<std::string> sessions;
+    std::map<std::string, std::string> extra_pages;
     unsigned next_session = 0;
     unsigned next_fid = 100;
     std::vector<SiteSubmission> submissions;
     std::vector<SiteUpload> uploads;
+    std::vector<SiteRequest> requests;
     QStringList logins;
 };
 
@@ -382,6 +388,12 @@ QStringList TestSite::browser_arguments() const
     return { QStringLiteral("--host-resolver-rules=MAP * ") + address() + QStringLiteral(", EXCLUDE localhost") };
 }
 
+void TestSite::set_page(const QString& q, const QString& html)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->extra_pages[q.toStdString()] = html.toStdString();
+}
+
 std::vector<SiteSubmission> TestSite::submissions() const
 {
     const std::lock_guard lock(m_state->mutex);
@@ -392,6 +404,12 @@ std::vector<SiteUpload> TestSite::uploads() const
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->uploads;
+}
+
+std::vector<SiteRequest> TestSite::requests() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->requests;
 }
 
 QStringList TestSite::login_attempts() const
@@ -405,6 +423,7 @@ void TestSite::clear_records()
     const std::lock_guard lock(m_state->mutex);
     m_state->submissions.clear();
     m_state->uploads.clear();
+    m_state->requests.clear();
     m_state->logins.clear();
 }
 

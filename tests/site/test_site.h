@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,6 +40,13 @@ struct SiteUpload {
     QString file_name;
     QByteArray bytes;
     QString url; // the address the page links to
+};
+
+// One page request: when it arrived, its method and its "q" parameter.
+struct SiteRequest {
+    std::chrono::steady_clock::time_point time;
+    QString method;
+    QString q;
 };
 
 // One webform submission as the site received it.
@@ -98,8 +106,13 @@ public:
     // Chromium arguments that route every host name to this site's address.
     QStringList browser_arguments() const;
 
+    // Serves `html` as it stands at "/?q=" + q (pages a test makes up, e.g. for the login check).
+    void set_page(const QString& q, const QString& html);
+
     std::vector<SiteSubmission> submissions() const;
     std::vector<SiteUpload> uploads() const;
+    // Every request for a page (not for files), in order of arrival.
+    std::vector<SiteRequest> requests() const;
     // User names of the login attempts so far, successful or not.
     QStringList login_attempts() const;
     void clear_records();
