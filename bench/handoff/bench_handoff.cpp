@@ -1,0 +1,113 @@
+// bench_handoff: automatic handoff of a 6-starter match to the test website with headless Chromium,
+// from the call of transfer to the confirmed answer, split into its stages. A timed command:
+//   build/bench/handoff/bench_handoff [RUNS] [REPORT.pdf]
+// prints each run and the medians (needs chromium, chromedriver and certutil; binding port 443
+// needs root).
+#include "test_site.h"
+
+#include "handoff/transfer.h"
+#include "reports/parser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using tarvo::test::TestSite;
+
+namespace {
+
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString report = argc > 2
+        ? QString::fromLocal8Bit(argv[2])
+        : QStringLiteral(TARVO_SOURCE_DIR "/tests/data/reports/Sportwinner_6erMannschaft.pdf");
+    try {
+        TestSite site;
+        qputenv("HOME", QFile::encodeName(site.browser_home()));
+        tarvo::handoff::BrowserOptions options;
+        options.extra_arguments = tarvo::test::chromium_test_arguments(false) + site.browser_arguments();
+        Clock::time_point started;
+        options.on_start = [&](tarvo::handoff::WebDriver&) { started = Clock::now(); };
+        tarvo::reports::MatchRecord record = tarvo::reports::parse(report);
+        record.image_report = record.report;
+        const tarvo::Json settings { { "browser", "Chrome" }, { "auto", true }, { "upload_image", true } };
+
+        const char* names[] = { "picture", "browser start", "form page", "filling", "upload", "answer", "total" };
+        std::map<std::string, std::vector<double>> stages;
+        std::printf("%-4s", "run");
+        for (const char* name : names)
+            std::printf(" %14s", name);
+        std::printf("   (ms)\n");
+        for (int run = 1; run <= runs; ++run) {
+            QTemporaryDir data;
+            site.clear_records();
+            Clock::time_point browser_asked;
+            const Clock::time_point begin = Clock::now();
+            tarvo::handoff::transfer(
+                record, settings,
+                [&](const QString& text) {
+                    if (text.startsWith(QStringLiteral("Browser wird vorbereitet")))
+                        browser_asked = Clock::now();
+                },
+                {}, options, data.path());
+            const Clock::time_point end = Clock::now();
+            Clock::time_point form, upload, submit;
+            for (const tarvo::test::SiteRequest& r : site.requests()) {
+                if (r.method == QStringLiteral("GET") && r.q.startsWith(QStringLiteral("node/")))
+                    form = r.time;
+                else if (r.q == QStringLiteral("file/ajax/infografik"))
+                    upload = r.time;
+                else if (r.method == QStringLiteral("POST") && r.q.startsWith(QStringLiteral("node/")))
+                    submit = r.time;
+            }
+            const double values[] = { ms(begin, browser_asked), ms(browser_asked, started), ms(started, form),
+                ms(form, upload), ms(upload, submit), ms(submit, end), ms(begin, end) };
+            std::printf("%-4d", run);
+            for (size_t i = 0; i < std::size(names); ++i) {
+                stages[names[i]].push_back(values[i]);
+                std::printf(" %14.0f", values[i]);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+        std::printf("%-4s", "med");
+        for (const char* name : names)
+            std::printf(" %14.0f", median(stages[name]));
+        std::printf("\nform page: browser ready until the site served the form; filling: form served until the\n"
+                    "picture arrived (league, all fields, file choice); upload: until the submission arrived\n"
+                    "(upload answer, wait, submit click); answer: until transfer returned the confirmation.\n");
+    } catch (const tarvo::Error& e) {
+        std::fprintf(stderr, "bench_handoff: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_handoff: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "handoff/transfer.h"
+
+#include "core/build_config.h"
+#include "handoff/credentials.h"
+#include "handoff/payload.h"
+#include "handoff/site_login.h"
+#include "handoff/store.h"
+#include "image_handoff/image_handoff.h"
+#include "reports/validate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace tarvo::handoff {
+
+namespace {
+
+const QString SITE = QString::fromUtf8(SITE_HOST);
+const QString CONFIRMED = QStringLiteral("bestätigt");
+const QString REJECTED = QStringLiteral("abgelehnt");
+
+struct Answer {
+    QString status;
+    QString detail;
+};
+
+QString text_setting(const Json& settings, const char* key, const QString& fallback)
+{
+    const auto found = settings.is_object() ? settings.find(key) : settings.end();
+    return found != settings.end() && found->is_string() ? qstr(*found) : fallback;
+}
+
+bool flag_setting(const Json& settings, const char* key, bool fallback)
+{
+    const auto found = settings.is_object() ? settings.find(key) : settings.end();
+    return found != settings.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
+QString visible_texts(WebDriver& driver, const std::vector<Element>& elements, const QString& separator)
+{
+    QStringList texts;
+    for (const Element& element : elements)
+        texts.append(driver.text(element));
+    return texts.join(separator);
+}
+
+// The website's answer to a submission, if it shows one yet.
+std::optional<Answer> answer_check(WebDriver& driver)
+{
+    const std::vector<Element> errors = driver.find_all(By::css, QStringLiteral(".messages.error"));
+    if (!errors.empty())
+        return Answer { REJECTED, visible_texts(driver, errors, QStringLiteral("\n")) };
+    const std::vector<Element> confirmations = driver.find_all(By::css, QStringLiteral(".webform-confirmation"));
+    if (!confirmations.empty()) {
+        const QString text = driver.text(confirmations.front()).trimmed();
+        if (!text.isEmpty())
+            return Answer { CONFIRMED, text };
+    }
+    return std::nullopt;
+}
+
+// The address of the picture the form shows as uploaded, or empty.
+QString current_image_address(WebDriver& driver)
+{
+    const std::vector<Element> links
+        = driver.find_all(By::css, QStringLiteral("#edit-submitted-infografik-ajax-wrapper .file a[href]"));
+    if (links.empty())
+        return {};
+    return image_handoff::checked_url(driver.property(links.front(), QStringLiteral("href")));
+}
+
+QString lf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The picture and the browser of one handoff, removed however it ends.
+struct Resources {
+    QString image;
+    std::unique_ptr<WebDriver> driver;
+
+    ~Resources()
+    {
+        if (!image.isEmpty()) {
+            QFile::remove(image);
+            QDir().rmdir(QFileInfo(image).absolutePath());
+        }
+        if (driver)
+            driver->quit();
+    }
+};
+
+class Handoff {
+public:
+    Handoff(const reports::MatchRecord& record, const Json& settings, const Notify& notify, const Notify& on_image,
+        const BrowserOptions& options, const QString& data_folder)
+        : m_record(record)
+        , m_notify(notify)
+        , m_on_image(on_image)
+        , m_options(options)
+        , m_folder(data_folder)
+        , m_browser(text_setting(settings, "browser", QStringLiteral("Edge")))
+        , m_automatic(flag_setting(settings, "auto", false))
+        , m_login(flag_setting(settings, "login_enabled", false))
+        , m_username(text_setting(settings, "login_username", {}).trimmed())
+        , m_upload(flag_setting(settings, "upload_image", true))
+        , m_settings(settings)
+    {
+    }
+
+    QString run()
+    {
+        if (m_automatic)
+            headless_argument(m_browser); // an unknown browser fails before anything starts
+        Resources resources;
+        if (m_upload) {
+            notify(QStringLiteral("9:16-Infografik wird erstellt …"));
+            resources.image
+                = image_handoff::prepare(m_record, m_settings, QDir(m_folder).filePath(QStringLiteral("uploads")));
+        }
+        notify(QStringLiteral("Browser wird vorbereitet … beim ersten Start kann ein Treiberdownload nötig sein."));
+        resources.driver = create_driver(m_browser, m_automatic, m_options, m_folder);
+        WebDriver& driver = *resources.driver;
+        if (m_login) {
+            notify(QStringLiteral("Anmeldung auf ") + SITE + QStringLiteral(" wird geprüft …"));
+            QString password = credentials::password_for(m_username);
+            login(driver, m_username, password);
+            password.fill(QChar(0));
+        }
+        fill(driver, resources.image);
+        record(m_record, QStringLiteral("vorbereitet"), {}, {}, m_folder);
+        return m_automatic ? submit(driver) : wait_for_user(driver);
+    }
+
+private:
+    void notify(const QString& text)
+    {
+        if (m_notify)
+            m_notify(text);
+    }
+
+    void fill(WebDriver& driver, const QString& image)
+    {
+        const reports::FormEntry* form = reports::find_form(m_record.form);
+        if (!form)
+            throw InputError(QStringLiteral("Formular auswählen."));
+        driver.open(QString::fromUtf8(SITE_URL) + QStringLiteral("/?q=node/") + form->node);
+        const Element league = driver.wait_until<Element>(
+            20,
+            [&]() -> std::optional<Element> {
+                const std::vector<Element> found = driver.find_all(By::id, QStringLiteral("edit-submitted-liga"));
+                return found.empty() ? std::nullopt : std::optional<Element>(found.front());
+            },
+            QStringLiteral("Das Meldeformular ist nicht innerhalb von 20 s erschienen."));
+        if (m_login) {
+            require_session(driver);
+            notify(QStringLiteral("Anmeldung bestätigt. Meldeformular wird ausgefüllt …"));
+        }
+        driver.select_by_text(league, m_record.league);
+
+        const Payload fields = payload(m_record);
+        for (const auto& [key, value] : fields.text) {
+            const Element field = driver.find(By::id, QStringLiteral("edit-submitted-") + key);
+            driver.clear(field);
+            driver.type(field, value);
+            if (lf(driver.value(field)) != lf(value))
+                throw InputError(QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + key);
+        }
+        for (const auto& [key, value] : fields.select)
+            driver.select_by_value(driver.find(By::id, QStringLiteral("edit-submitted-") + key), value);
+
+        if (!image.isEmpty()) {
+            driver.type(driver.find(By::id, QStringLiteral("edit-submitted-infografik-upload")),
+                QFileInfo(image).absoluteFilePath());
+            driver.click(driver.find(By::id, QStringLiteral("edit-submitted-infografik-upload-button")));
+            m_image_url = driver.wait_until<QString>(
+                40,
+                [&]() -> std::optional<QString> {
+                    const std::vector<Element> errors = driver.find_all(By::css, QStringLiteral(".messages.error"));
+                    if (!errors.empty())
+                        throw InputError(QStringLiteral("Bild-Upload abgelehnt: ")
+                            + visible_texts(driver, errors, QStringLiteral(" ")));
+                    const std::vector<Element> fid
+                        = driver.find_all(By::name, QStringLiteral("submitted[infografik][fid]"));
+                    if (fid.empty())
+                        return std::nullopt;
+                    const QString id = driver.value(fid.front());
+                    if (id.isEmpty() || id == QStringLiteral("0"))
+                        return std::nullopt;
+                    const QString address = current_image_address(driver);
+                    return address.isEmpty() ? std::nullopt : std::optional<QString>(address);
+                },
+                QStringLiteral("Der Bild-Upload wurde nicht innerhalb von 40 s abgeschlossen."));
+        }
+    }
+
+    QString finish(const Answer& answer)
+    {
+        const bool confirmed = answer.status == CONFIRMED;
+        record(m_record, answer.status, answer.detail, confirmed ? m_image_url : QString(), m_folder);
+        if (confirmed && !m_image_url.isEmpty() && m_on_image)
+            m_on_image(m_image_url);
+        return (confirmed ? QStringLiteral("Übermittlung bestätigt: ")
+                          : QStringLiteral("Website hat die Meldung abgelehnt: "))
+            + answer.detail;
+    }
+
+    QString wait_for_user(WebDriver& driver)
+    {
+        notify(QStringLiteral("Formular ist ausgefüllt. Bitte im Browser prüfen und absenden. Für den QR-Code die "
+                              "Bestätigung abwarten."));
+        for (;;) {
+            std::optional<Answer> answer;
+            try {
+                if (driver.window_handles().isEmpty())
+                    break;
+                answer = answer_check(driver);
+                if (!answer || answer->status != CONFIRMED) {
+                    answer.reset(); // an error box: the user may correct the form and submit again
+                    if (!driver.find_all(By::id, QStringLiteral("edit-submitted-infografik-ajax-wrapper")).empty()) {
+                        if (m_login)
+                            require_session(driver);
+                        m_image_url = current_image_address(driver);
+                    }
+                }
+            } catch (const LoginError&) {
+                throw;
+            } catch (const std::exception&) {
+                break; // the user closed the browser, or it went away
+            }
+            if (answer)
+                return finish(*answer);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        return QStringLiteral("Browser geschlossen. Manuelle Übermittlung wurde nicht automatisch bestätigt.");
+    }
+
+    QString submit(WebDriver& driver)
+    {
+        for (const Element& captcha : driver.find_all(By::css, QStringLiteral("iframe[src*=\"recaptcha\"], .captcha")))
+            if (driver.displayed(captcha))
+                throw InputError(
+                    QStringLiteral("Die Website verlangt ein CAPTCHA. Bitte den manuellen Modus verwenden."));
+        if (m_login)
+            require_session(driver);
+        record(m_record, QStringLiteral("unklar"),
+            QStringLiteral("Absenden wird ausgelöst; Website-Bestätigung steht aus."), {}, m_folder);
+        const Element button = driver.find(By::css, QStringLiteral(".form-actions .webform-submit"));
+        try {
+            // from the click on, nothing is repeated: every failure leaves the status unclear
+            driver.click(button);
+            const Answer answer = driver.wait_until<Answer>(
+                25, [&] { return answer_check(driver); },
+                QStringLiteral("Die Website hat nicht innerhalb von 25 s geantwortet."));
+            return finish(answer);
+        } catch (const std::exception& e) {
+            const auto* error = dynamic_cast<const Error*>(&e);
+            throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + SITE
+                + QStringLiteral(" prüfen. ") + (error ? error->message() : QString::fromLocal8Bit(e.what())));
+        }
+    }
+
+    const reports::MatchRecord& m_record;
+    const Notify& m_notify;
+    const Notify& m_on_image;
+    const BrowserOptions& m_options;
+    const QString m_folder;
+    const QString m_browser;
+    const bool m_automatic;
+    const bool m_login;
+    const QString m_username;
+    const bool m_upload;
+    const Json& m_settings;
+    QString m_image_url;
+};
+
+} // namespace
+
+QString transfer(const reports::MatchRecord& record, const Json& settings, const Notify& notify, const Notify& on_image,
+    const BrowserOptions& options, const QString& data_folder)
+{
+    const QStringList problems = reports::validate(record);
+    if (!problems.isEmpty())
+        throw InputError(problems.join(QLatin1Char('\n')));
+    return Handoff(record, settings, notify, on_image, options, data_folder).run();
+}
+
+} // namespace tarvo::handoff
