@@ -75,6 +75,15 @@ QString current_image_address(WebDriver& driver)
     return image_handoff::checked_url(driver.property(links.front(), QStringLiteral("href")));
 }
 
+bool has_window(WebDriver& driver)
+{
+    try {
+        return !driver.window_handles().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString lf(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -232,7 +241,10 @@ private:
             } catch (const LoginError&) {
                 throw;
             } catch (const std::exception&) {
-                break; // the user closed the browser, or it went away
+                // a page the user is just leaving fails the checks too: only a session without an
+                // open window ends the wait, never a browser the user still works in
+                if (!has_window(driver))
+                    break;
             }
             if (answer)
                 return finish(*answer);

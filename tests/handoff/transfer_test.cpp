@@ -228,13 +228,16 @@ TEST_F(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
         EXPECT_EQ(statuses(folder.path()), c.history);
         EXPECT_EQ(int(site->submissions().size()), c.submissions);
         EXPECT_TRUE(outcome.images.isEmpty());
-        if (!c.upload)
+        if (!c.upload) {
             EXPECT_TRUE(site->uploads().empty());
-        if (c.submissions)
+        }
+        if (c.submissions) {
             EXPECT_TRUE(site->submissions().front().image.isEmpty());
+        }
         EXPECT_EQ(leftovers(QDir(folder.path()).filePath(QStringLiteral("uploads"))), QStringList());
-        if (!c.history.isEmpty() && c.history.back() == QStringLiteral("abgelehnt"))
+        if (!c.history.isEmpty() && c.history.back() == QStringLiteral("abgelehnt")) {
             EXPECT_EQ(qstr(last_entry(folder.path()).at("image_url")), QString());
+        }
     }
 }
 
@@ -242,11 +245,11 @@ TEST_F(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
 TEST_F(TransferTest, FieldThatShortensTheValueStopsTheHandoff)
 {
     reports::MatchRecord record = sample("frauen_4er.pdf");
-    record.rows[2].away
-        = QStringLiteral("A. Sehrlangername-Mitdoppelnamen + B. Nochlängererersatzspielername-Zweiter 498");
+    record.home = QStringLiteral("Sportkegelclub ").repeated(9).trimmed(); // 134 characters, the field takes 128
     const Outcome outcome = run(record, automatic(false));
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(outcome.text, QStringLiteral("Feld konnte nicht vollständig befüllt werden: 3-starter-gast"));
+    EXPECT_EQ(outcome.text, QStringLiteral("Feld konnte nicht vollständig befüllt werden: heim"))
+        << outcome.text.toStdString();
     EXPECT_TRUE(site->submissions().empty());
     EXPECT_EQ(statuses(data.path()), QStringList());
 }
@@ -289,7 +292,8 @@ TEST_F(TransferTest, ManualModeWaitsForTheUser)
             site->set_options(refusing);
             driver.click(driver.find(By::css, QStringLiteral(".form-actions .webform-submit")));
             std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the handoff sees the error box
-            EXPECT_EQ(running.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+            ASSERT_EQ(running.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+                << running.get().toStdString();
 
             // the user uploads another picture by hand and submits again
             site->set_options({});
