@@ -21,6 +21,12 @@ public:
     using OperationError::OperationError;
 };
 
+// An element found before was replaced by the page's own script in the meantime.
+class StaleElement : public OperationError {
+public:
+    using OperationError::OperationError;
+};
+
 // How an element is looked up.
 enum class By { id, name, css, xpath, tag };
 
@@ -82,14 +88,18 @@ public:
     void quit();
 
     // Calls `condition` until it gives a value, about every 100 ms; a failure inside it ends the
-    // wait with that failure; after `seconds` WaitTimeout with `timeout_message`.
+    // wait with that failure, except an element the page replaced meanwhile (the condition then
+    // looks again); after `seconds` WaitTimeout with `timeout_message`.
     template <typename T>
     T wait_until(double seconds, const std::function<std::optional<T>()>& condition, const QString& timeout_message)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
-            if (std::optional<T> result = condition())
-                return *result;
+            try {
+                if (std::optional<T> result = condition())
+                    return *result;
+            } catch (const StaleElement&) {
+            }
             if (std::chrono::steady_clock::now() >= until)
                 throw WaitTimeout(timeout_message);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

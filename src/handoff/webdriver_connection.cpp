@@ -193,6 +193,7 @@ nlohmann::json WebDriver::Connection::request(
     const std::string payload = body.is_null() ? std::string() : body.dump();
     std::string answer;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
+    headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method);
     if (std::string(method) == "POST") {
@@ -200,6 +201,7 @@ nlohmann::json WebDriver::Connection::request(
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     }
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, timeout_s);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -222,6 +224,8 @@ nlohmann::json WebDriver::Connection::request(
         const QString detail = first_line(value.value("message", std::string()));
         if (error == QStringLiteral("timeout"))
             throw DriverError(m_kind.name + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."), error);
+        if (error == QStringLiteral("stale element reference"))
+            throw StaleElement(m_kind.name + QStringLiteral(": Ein Element der Seite wurde inzwischen ersetzt."));
         if (error == QStringLiteral("no such window") || error == QStringLiteral("invalid session id"))
             throw DriverError(m_kind.name + QStringLiteral(": Das Browserfenster ist geschlossen."), error);
         throw DriverError(m_kind.name + QStringLiteral(" meldet einen Fehler: ") + detail, error);
