@@ -1,18 +1,12 @@
 #include "main/fonts.h"
 
-#include <QFontDatabase>
+#include "ui/fonts.h"
 
 namespace tarvo::app {
 
 QFont ui_font(int point_size, bool bold)
 {
-    const QString segoe = QStringLiteral("Segoe UI");
-    QFont font = QFontDatabase::hasFamily(segoe) ? QFont(segoe) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (font.family() != segoe)
-        font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(point_size);
-    font.setBold(bold);
-    return font;
+    return ui::ui_font(point_size, bold);
 }
 
 } // namespace tarvo::app

@@ -70,10 +70,10 @@ QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<u
     return next(m_files, QString(), kind, title);
 }
 
-QString ScriptedDialogs::choose_folder(QWidget*, const QString& title, const QString&)
+QString ScriptedDialogs::choose_folder(QWidget*, const QString& title, const QString& start_folder)
 {
     const QString kind = QStringLiteral("folder");
-    m_asked.push_back({ kind, title, QString() });
+    m_asked.push_back({ kind, title, start_folder });
     return next(m_folders, QString(), kind, title);
 }
 

@@ -1,0 +1,590 @@
+#include "graphics/social_window.h"
+
+#include "canvas/club_themes.h"
+#include "canvas/lanczos.h"
+#include "core/errors.h"
+#include "graphics/social.h"
+#include "handoff/store.h"
+#include "layout/template_editor.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/poller.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tarvo::graphics {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int POLL_MS = 30;
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+// A width of `chars` average characters of the widget's font, as the toolkit sizes an entry.
+int chars_wide(const QWidget* w, int chars)
+{
+    return w->fontMetrics().averageCharWidth() * chars + 12;
+}
+
+QStringList club_names()
+{
+    QStringList names;
+    for (const canvas::Club& club : canvas::CLUBS)
+        names.append(club.name);
+    return names;
+}
+
+QStringList format_names()
+{
+    QStringList names;
+    for (const canvas::Format& f : canvas::FORMATS)
+        names.append(f.name);
+    return names;
+}
+
+} // namespace
+
+SocialWindow::SocialWindow(
+    Json& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_program_settings(program_settings)
+    , m_data_folder(std::move(data_folder))
+    , m_data(std::move(data))
+    , m_dialogs(dialogs)
+    , m_working(working_settings(program_settings))
+    , m_identity(handoff::identity(m_data))
+    , m_results(std::make_shared<RenderWorker::Queue>())
+{
+    setObjectName(u"social_window"_s);
+    setWindowTitle(u"Social Media · Vorschau und Bildexport"_s);
+    resize(1160, 820);
+    setMinimumSize(950, 730);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(build_design_column());
+    row->addWidget(build_preview_area(), 1);
+
+    m_loading = true;
+    const Design design = initial_design(m_working);
+    for (const QString& key : DESIGN_KEYS)
+        set_value(key, design.values.value(key));
+    m_mode->setCurrentText(design.mode);
+    m_format->setCurrentText(design.format);
+    m_include_report->setChecked(design.include_report);
+    try {
+        m_text->setPlainText(initial_post_text(m_program_settings, m_identity, m_data, m_working));
+    } catch (const Error&) {
+        // a caption that cannot be built leaves the text to the user
+        m_text->clear();
+    }
+    m_loading = false;
+
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(RENDER_DELAY_MS);
+    connect(&m_pending, &QTimer::timeout, this, [this] {
+        ++m_serial;
+        m_waiting_serial = m_serial;
+        m_worker->request({ m_serial, m_data, current(), mode(), format() });
+    });
+    m_worker = std::make_unique<RenderWorker>(m_results);
+    m_poller = ui::poll_queue<RenderResult>(this, m_results, POLL_MS, [this](const ui::Event<RenderResult>& event) {
+        // a result older than the newest request is dropped: its settings are no longer on screen
+        if (event.value.serial != m_serial)
+            return;
+        m_waiting_serial = 0;
+        take_result(event.value);
+    });
+    refresh();
+}
+
+SocialWindow::~SocialWindow()
+{
+    m_pending.stop();
+    if (m_poller)
+        m_poller->stop();
+    m_worker.reset(); // waits for a render under way
+}
+
+QWidget* SocialWindow::build_design_column()
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(u"design_column"_s);
+    column->setFixedWidth(410);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(16, 16, 16, 16);
+    v->setSpacing(4);
+
+    auto* heading = label(column, u"Gestaltung"_s);
+    heading->setFont(ui::ui_font(18, true));
+    v->addWidget(heading);
+    v->addSpacing(6);
+
+    v->addWidget(label(column, u"Absender"_s));
+    m_sender = new QComboBox(column);
+    m_sender->setObjectName(u"sender"_s);
+    m_sender->setEditable(true);
+    m_sender->setInsertPolicy(QComboBox::NoInsert);
+    m_sender->addItems(club_names());
+    m_sender->setMinimumWidth(chars_wide(m_sender, 43));
+    v->addWidget(m_sender);
+    connect(m_sender, &QComboBox::editTextChanged, this, [this] {
+        if (!m_loading)
+            schedule();
+    });
+    connect(m_sender, &QComboBox::activated, this, [this](int index) {
+        if (!m_loading && index >= 0)
+            select_club(m_sender->itemText(index));
+    });
+
+    v->addWidget(label(column, u"Überschrift"_s));
+    m_title = new QLineEdit(column);
+    m_title->setObjectName(u"title"_s);
+    v->addWidget(m_title);
+    connect(m_title, &QLineEdit::textChanged, this, [this] {
+        if (!m_loading)
+            schedule();
+    });
+
+    auto* own_logo = button(column, u"logo_button"_s, u"Eigenes Logo auswählen …"_s);
+    connect(own_logo, &QPushButton::clicked, this, &SocialWindow::choose_logo);
+    auto* default_logo = button(column, u"default_logo_button"_s, u"Standardlogo verwenden"_s);
+    connect(default_logo, &QPushButton::clicked, this, [this] { set_value(u"logo"_s, QString()); });
+    v->addSpacing(4);
+    v->addWidget(own_logo);
+    v->addWidget(default_logo);
+    v->addSpacing(4);
+
+    auto* colors = new QGridLayout;
+    colors->setHorizontalSpacing(8);
+    colors->setVerticalSpacing(4);
+    color_row(column, colors, 0, u"Hintergrund"_s, u"background"_s);
+    color_row(column, colors, 1, u"Textfarbe"_s, u"text"_s);
+    color_row(column, colors, 2, u"Akzentfarbe"_s, u"accent"_s);
+    color_row(column, colors, 3, u"2. Hintergrund"_s, u"secondary"_s);
+    colors->setColumnStretch(3, 1);
+    v->addLayout(colors);
+
+    auto* transparency_row = new QHBoxLayout;
+    transparency_row->addWidget(label(column, u"Transparenz 2. Hintergrund (%)"_s));
+    m_transparency = new QSpinBox(column);
+    m_transparency->setObjectName(u"transparency"_s);
+    m_transparency->setRange(0, 100);
+    m_transparency->setFixedWidth(chars_wide(m_transparency, 5) + 24);
+    transparency_row->addWidget(m_transparency);
+    transparency_row->addStretch(1);
+    v->addLayout(transparency_row);
+    connect(m_transparency, &QSpinBox::valueChanged, this, [this] {
+        if (!m_loading)
+            schedule();
+    });
+
+    auto* save_button = button(column, u"save_button"_s, u"Alle Einstellungen / Vereinsvorlage speichern"_s);
+    connect(save_button, &QPushButton::clicked, this, [this] { save(); });
+    v->addSpacing(4);
+    v->addWidget(save_button);
+    v->addSpacing(8);
+
+    v->addWidget(label(column, u"Darstellung"_s));
+    m_mode = new QComboBox(column);
+    m_mode->setObjectName(u"mode"_s);
+    m_mode->addItems(canvas::MODES);
+    m_mode->setMinimumWidth(chars_wide(m_mode, 40));
+    v->addWidget(m_mode);
+    v->addWidget(label(column, u"Format"_s));
+    m_format = new QComboBox(column);
+    m_format->setObjectName(u"format"_s);
+    m_format->addItems(format_names());
+    v->addWidget(m_format);
+    for (QComboBox* box : { m_mode, m_format })
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (m_loading)
+                return;
+            update_report_box();
+            schedule();
+        });
+    v->addSpacing(8);
+
+    v->addWidget(label(column, u"Beitragstext · frei editierbar"_s));
+    m_text = new QPlainTextEdit(column);
+    m_text->setObjectName(u"post_text"_s);
+    m_text->setFont(ui::ui_font(10));
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 5 + 12);
+    v->addWidget(m_text, 1);
+
+    auto* reset = button(column, u"reset_text_button"_s, u"Text aus Spieldaten neu erstellen"_s);
+    connect(reset, &QPushButton::clicked, this, &SocialWindow::reset_text);
+    auto* copy = button(column, u"copy_button"_s, u"Text kopieren"_s);
+    connect(copy, &QPushButton::clicked, this, &SocialWindow::copy_text);
+    auto* export_button = button(column, u"export_button"_s, u"Bilder und Text exportieren …"_s);
+    connect(export_button, &QPushButton::clicked, this, [this] { export_images(); });
+    v->addWidget(reset);
+    v->addWidget(copy);
+    v->addWidget(export_button);
+    return column;
+}
+
+QLineEdit* SocialWindow::color_row(QWidget* parent, QGridLayout* grid, int row, const QString& text, const QString& key)
+{
+    auto* name = label(parent, text);
+    name->setMinimumWidth(chars_wide(name, 15));
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(key);
+    entry->setFixedWidth(chars_wide(entry, 10));
+    auto* choose = button(parent, key + u"_button"_s, u"Wählen"_s);
+    connect(choose, &QPushButton::clicked, this, [this, key] { choose_color(key); });
+    connect(entry, &QLineEdit::textChanged, this, [this] {
+        if (!m_loading)
+            schedule();
+    });
+    grid->addWidget(name, row, 0);
+    grid->addWidget(entry, row, 1);
+    grid->addWidget(choose, row, 2);
+    m_colors[key] = entry;
+    return entry;
+}
+
+QWidget* SocialWindow::build_preview_area()
+{
+    auto* area = new QWidget(this);
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(12, 12, 12, 12);
+
+    m_info = label(area, {});
+    m_info->setObjectName(u"info"_s);
+    m_info->setWordWrap(true);
+    m_info->setMaximumWidth(620);
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(m_info);
+
+    auto* edit = button(area, u"edit_template_button"_s, u"Vorlage bearbeiten … · gewählte Darstellung"_s);
+    connect(edit, &QPushButton::clicked, this, [this] { edit_template(); });
+    v->addWidget(edit, 0, Qt::AlignRight);
+
+    m_include_report = new QCheckBox(u"Detailserie: redaktionellen Bericht als letztes Bild anfügen"_s, area);
+    m_include_report->setObjectName(u"include_report"_s);
+    connect(m_include_report, &QCheckBox::toggled, this, [this] {
+        if (!m_loading)
+            schedule();
+    });
+    v->addWidget(m_include_report, 0, Qt::AlignRight);
+
+    m_preview = new QLabel(area);
+    m_preview->setObjectName(u"preview"_s);
+    m_preview->setAlignment(Qt::AlignCenter);
+    // the pixmap follows the area's size, never the other way round
+    m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_preview->setMinimumSize(112, 112);
+    m_preview->installEventFilter(this);
+    v->addWidget(m_preview, 1);
+
+    auto* paging = new QHBoxLayout;
+    auto* previous = button(area, u"previous_button"_s, u"◀ Vorheriges Bild"_s);
+    auto* next = button(area, u"next_button"_s, u"Nächstes Bild ▶"_s);
+    connect(previous, &QPushButton::clicked, this, [this] { move_page(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { move_page(1); });
+    paging->addWidget(previous);
+    paging->addStretch(1);
+    paging->addWidget(next);
+    v->addLayout(paging);
+    return area;
+}
+
+Json SocialWindow::current() const
+{
+    DesignValues values;
+    for (const QString& key : DESIGN_KEYS)
+        values[key] = value(key);
+    return current_settings(m_working, values, m_include_report->isChecked());
+}
+
+QString SocialWindow::mode() const
+{
+    return m_mode->currentText();
+}
+
+QString SocialWindow::format() const
+{
+    return m_format->currentText();
+}
+
+QString SocialWindow::post_text() const
+{
+    return m_text->toPlainText();
+}
+
+QString SocialWindow::info() const
+{
+    return m_info->text();
+}
+
+QString SocialWindow::value(const QString& key) const
+{
+    if (key == u"sender"_s)
+        return m_sender->currentText();
+    if (key == u"title"_s)
+        return m_title->text();
+    if (key == u"logo"_s)
+        return m_logo;
+    if (key == u"transparency"_s)
+        return QString::number(m_transparency->value());
+    if (QLineEdit* entry = m_colors.value(key))
+        return entry->text();
+    return {};
+}
+
+void SocialWindow::set_value(const QString& key, const QString& text)
+{
+    if (key == u"sender"_s) {
+        m_sender->setEditText(text);
+    } else if (key == u"title"_s) {
+        m_title->setText(text);
+    } else if (key == u"logo"_s) {
+        if (m_logo != text) {
+            m_logo = text;
+            if (!m_loading)
+                schedule();
+        }
+    } else if (key == u"transparency"_s) {
+        bool ok = false;
+        const double t = text.trimmed().toDouble(&ok);
+        if (ok)
+            m_transparency->setValue(int(std::lround(t)));
+    } else if (QLineEdit* entry = m_colors.value(key)) {
+        entry->setText(text);
+    }
+}
+
+void SocialWindow::set_mode(const QString& mode)
+{
+    m_mode->setCurrentText(mode);
+}
+
+void SocialWindow::set_format(const QString& format)
+{
+    m_format->setCurrentText(format);
+}
+
+void SocialWindow::set_include_report(bool on)
+{
+    m_include_report->setChecked(on);
+}
+
+void SocialWindow::set_post_text(const QString& text)
+{
+    m_text->setPlainText(text);
+}
+
+void SocialWindow::update_report_box()
+{
+    m_include_report->setEnabled(mode() == u"Detailserie"_s);
+}
+
+void SocialWindow::schedule()
+{
+    m_pending.start();
+}
+
+void SocialWindow::refresh()
+{
+    m_pending.stop();
+    m_waiting_serial = 0;
+    update_report_box();
+    ++m_serial; // a background render still under way is outdated now
+    take_result(render_job({ m_serial, m_data, current(), mode(), format() }));
+}
+
+void SocialWindow::take_result(const RenderResult& result)
+{
+    update_report_box();
+    if (result.error.isEmpty()) {
+        m_images = result.pages;
+        m_page = std::clamp(m_page, 0, std::max(0, int(m_images.size()) - 1));
+        show_page();
+    } else {
+        m_images.clear();
+        m_page = 0;
+        m_preview->clear();
+        m_info->setText(result.error);
+    }
+    Q_EMIT rendered();
+}
+
+void SocialWindow::show_page()
+{
+    if (m_images.isEmpty())
+        return;
+    const QImage& page = m_images[m_page];
+    const QSize size = preview_size(page.size(), m_preview->size());
+    m_preview->setPixmap(QPixmap::fromImage(canvas::resize_lanczos(page, size.width(), size.height())));
+    m_info->setText(u"Bild %1 von %2 · %3 · PNG\nExportiert lokal. Es wird nichts veröffentlicht."_s.arg(m_page + 1)
+                        .arg(m_images.size())
+                        .arg(format()));
+}
+
+bool SocialWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_preview && event->type() == QEvent::Resize)
+        show_page();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SocialWindow::move_page(int delta)
+{
+    if (m_images.isEmpty())
+        return;
+    m_page = wrapped_page(m_page, delta, int(m_images.size()));
+    show_page();
+}
+
+void SocialWindow::select_club(const QString& club)
+{
+    const ClubChoice choice = club_choice(m_program_settings, club);
+    for (auto it = choice.values.cbegin(); it != choice.values.cend(); ++it)
+        set_value(it.key(), it.value());
+    if (choice.mode)
+        set_mode(*choice.mode);
+    if (choice.format)
+        set_format(*choice.format);
+    schedule();
+}
+
+void SocialWindow::choose_logo()
+{
+    const QString path
+        = m_dialogs.open_file(this, u"Eigenes Logo auswählen …"_s, { { u"Logo"_s, u"*.png *.jpg *.jpeg"_s } });
+    if (!path.isEmpty())
+        set_value(u"logo"_s, path);
+}
+
+void SocialWindow::choose_color(const QString& key)
+{
+    const QColor initial = QColor::fromString(value(key).trimmed());
+    const std::optional<QColor> chosen
+        = m_dialogs.choose_colour(this, u"Farbe auswählen"_s, initial.isValid() ? initial : QColor(Qt::white));
+    if (chosen)
+        set_value(key, chosen->name(QColor::HexRgb));
+}
+
+void SocialWindow::save_settings(const Json& settings)
+{
+    handoff::save_json(u"settings.json"_s, settings, m_data_folder);
+}
+
+bool SocialWindow::save()
+{
+    const Json now = current();
+    const RenderResult trial = render_job({ 0, m_data, now, mode(), format() });
+    if (!trial.error.isEmpty()) {
+        m_dialogs.error(this, u"Gestaltung prüfen"_s, trial.error);
+        return false;
+    }
+    m_program_settings = with_saved_design(m_program_settings, now, mode(), format(), m_identity, post_text());
+    try {
+        save_settings(m_program_settings);
+    } catch (const Error& e) {
+        // the values stay in memory and go to disk with the next successful save
+        m_dialogs.error(this, u"Gestaltung nicht gespeichert"_s, e.message());
+        return false;
+    }
+    m_dialogs.information(this, u"Gespeichert"_s,
+        u"Gestaltung, Darstellung und Format gespeichert. Der Beitragstext bleibt diesem Spiel zugeordnet."_s);
+    return true;
+}
+
+void SocialWindow::reset_text()
+{
+    if (!m_dialogs.ask_yes_no(
+            this, u"Text neu erstellen"_s, u"Den bearbeiteten Beitragstext durch die Vorlage ersetzen?"_s))
+        return;
+    try {
+        m_text->setPlainText(canvas::caption(m_data, current()));
+    } catch (const Error& e) {
+        m_info->setText(e.message());
+    }
+}
+
+void SocialWindow::copy_text()
+{
+    QGuiApplication::clipboard()->setText(post_text());
+    m_info->setText(u"Beitragstext kopiert."_s);
+}
+
+QString SocialWindow::export_images()
+{
+    const Json& stored = m_program_settings.value("export_folder", Json());
+    const QString start = stored.is_string() ? qstr(stored) : QString();
+    const QString folder = m_dialogs.choose_folder(this, u"Zielordner wählen"_s, start);
+    if (folder.isEmpty())
+        return {};
+    try {
+        const QString created = export_pages(m_data, current(), mode(), format(), folder, post_text());
+        Json updated = m_program_settings;
+        updated["export_folder"] = jstr(folder);
+        save_settings(updated);
+        m_program_settings = std::move(updated);
+        m_dialogs.information(this, u"Export fertig"_s, created);
+        return created;
+    } catch (const Error& e) {
+        m_dialogs.error(this, u"Export nicht möglich"_s, e.message());
+    } catch (const std::exception& e) {
+        m_dialogs.error(this, u"Export nicht möglich"_s, QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+layout::TemplateEditor* SocialWindow::edit_template()
+{
+    const QString opened_mode = mode();
+    const QString opened_format = format();
+    auto on_save = [this, opened_mode, opened_format](const Json& editor_settings) {
+        Json updated = with_saved_templates(m_program_settings, current(), opened_mode, opened_format, editor_settings);
+        save_settings(updated); // a failure reaches the editor, which reports the save as failed
+        m_program_settings = std::move(updated);
+        for (const char* key : { "layout_templates", "active_layouts" })
+            if (editor_settings.contains(key))
+                m_working[key] = editor_settings[key];
+        refresh();
+    };
+    auto* editor = new layout::TemplateEditor(this, m_data, current(), on_save, m_dialogs, opened_mode, opened_format);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowModality(Qt::WindowModal);
+    if (isVisible())
+        editor->show();
+    return editor;
+}
+
+void SocialWindow::closeEvent(QCloseEvent* event)
+{
+    m_pending.stop();
+    event->accept();
+}
+
+} // namespace tarvo::graphics

@@ -1,0 +1,56 @@
+// graphics_window_preview REPORT.pdf [MODE [FORMAT]] [--editor] [--select ID] [--colours]:
+// the social window (or the template editor over it) for that report, as the user sees it.
+#include "graphics/social_window.h"
+#include "layout/editor_panel.h"
+#include "layout/template_editor.h"
+#include "reports/parser.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs("graphics_window_preview REPORT.pdf [MODE [FORMAT]] [--editor] [--select ID] [--colours]\n", stderr);
+        return 2;
+    }
+    const bool editor = args.removeAll(QStringLiteral("--editor")) > 0;
+    const bool colours = args.removeAll(QStringLiteral("--colours")) > 0;
+    QString select;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--select")); i >= 0 && i + 1 < args.size()) {
+        select = args[i + 1];
+        args.remove(i, 2);
+    }
+    const tarvo::reports::MatchRecord record = tarvo::reports::parse(args.value(0));
+    tarvo::ui::QtDialogs dialogs;
+    QTemporaryDir data; // no user data is read or written
+    tarvo::Json settings = tarvo::Json::object();
+    tarvo::graphics::SocialWindow window(settings, data.path(), record, dialogs);
+    window.move(0, 0);
+    if (args.size() > 1)
+        window.set_mode(args[1]);
+    if (args.size() > 2)
+        window.set_format(args[2]);
+    window.refresh();
+    window.show();
+    if (editor) {
+        tarvo::layout::TemplateEditor* e = window.edit_template();
+        e->move(0, 0);
+        if (!select.isEmpty()) {
+            e->select_tree(select);
+            e->draw_preview();
+        }
+        if (colours)
+            e->panel()->tabs()->setCurrentIndex(1);
+    }
+    return QApplication::exec();
+}

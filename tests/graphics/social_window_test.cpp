@@ -1,0 +1,385 @@
+#include "graphics/social_window.h"
+
+#include "canvas/club_themes.h"
+#include "core/errors.h"
+#include "graphics/social.h"
+#include "handoff/store.h"
+#include "layout/template_editor.h"
+#include "record_builder.h"
+#include "scripted_dialogs.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tarvo::graphics {
+namespace {
+
+using test::sample_match;
+
+const QString TALL = QStringLiteral("9:16 · 1080 × 1920");
+const QString REPORT = QStringLiteral("Ein knapper Sieg.\n\nDas Schlusspaar entschied.");
+const QString NO_REPORT_PAGE = QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden.");
+
+QString info_line(int page, int count, const QString& format)
+{
+    return QStringLiteral("Bild %1 von %2 · %3 · PNG\nExportiert lokal. Es wird nichts veröffentlicht.")
+        .arg(page)
+        .arg(count)
+        .arg(format);
+}
+
+// Equal up to the anti-aliasing of glyphs, which Qt may shade a little differently on another thread.
+bool nearly_same(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (std::abs(qRed(p[col]) - qRed(q[col])) > 24 || std::abs(qGreen(p[col]) - qGreen(q[col])) > 24
+                || std::abs(qBlue(p[col]) - qBlue(q[col])) > 24)
+                return false;
+    }
+    return true;
+}
+
+// The program settings of another window's keys, which every save must keep.
+Json others_keys()
+{
+    return { { "browser", "Firefox" }, { "auto", true }, { "login_username", "wart" } };
+}
+
+class SocialWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_data.isValid()); }
+
+    SocialWindow& open(const reports::MatchRecord& record)
+    {
+        m_window = std::make_unique<SocialWindow>(m_settings, m_data.path(), record, m_dialogs);
+        return *m_window;
+    }
+
+    Json saved_file() const { return handoff::read_json(QStringLiteral("settings.json"), Json(), m_data.path()); }
+
+    template <typename W> W* find(const QString& name) const
+    {
+        W* w = m_window->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    QTemporaryDir m_data;
+    Json m_settings = others_keys();
+    test::ScriptedDialogs m_dialogs;
+    std::unique_ptr<SocialWindow> m_window;
+};
+
+TEST_F(SocialWindowTest, OpensWithItsPagesRenderedAndTheNoteThatNothingIsPublished)
+{
+    SocialWindow& w = open(sample_match(6));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Social Media · Vorschau und Bildexport"));
+    EXPECT_EQ(w.size(), QSize(1160, 820));
+    EXPECT_EQ(w.minimumSize(), QSize(950, 730));
+    ASSERT_EQ(w.images().size(), 1); // the defaults: "Ausführlich" in 9:16
+    EXPECT_EQ(w.images()[0].size(), QSize(1080, 1920));
+    EXPECT_EQ(w.mode(), QStringLiteral("Ausführlich"));
+    EXPECT_EQ(w.format(), TALL);
+    EXPECT_EQ(w.info(), info_line(1, 1, TALL));
+    EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("KC Arlenau"));
+    EXPECT_EQ(w.value(QStringLiteral("transparency")), QStringLiteral("86"));
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("include_report"))->isEnabled());
+    EXPECT_EQ(w.post_text(), canvas::caption(sample_match(6), canvas::DEFAULTS));
+    QStringList buttons;
+    for (const QPushButton* b : w.findChildren<QPushButton*>())
+        buttons.append(b->text());
+    for (const char* text : { "Eigenes Logo auswählen …", "Standardlogo verwenden", "Wählen",
+             "Alle Einstellungen / Vereinsvorlage speichern", "Text aus Spieldaten neu erstellen", "Text kopieren",
+             "Bilder und Text exportieren …", "Vorlage bearbeiten … · gewählte Darstellung", "◀ Vorheriges Bild",
+             "Nächstes Bild ▶" })
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(buttons.count(QStringLiteral("Wählen")), 4);
+}
+
+TEST_F(SocialWindowTest, PagesOfEachModeAndWrappingNavigation)
+{
+    SocialWindow& w = open(sample_match(6, REPORT));
+    w.set_mode(QStringLiteral("Detailserie"));
+    w.set_include_report(true);
+    w.refresh();
+    ASSERT_EQ(w.images().size(), 5);
+    w.move_page(-1); // from the first to the last
+    EXPECT_EQ(w.page(), 4);
+    EXPECT_EQ(w.info(), info_line(5, 5, TALL));
+    w.move_page(1); // and round to the first
+    EXPECT_EQ(w.page(), 0);
+    w.move_page(-1);
+    w.set_mode(QStringLiteral("Kompakt"));
+    w.refresh();
+    ASSERT_EQ(w.images().size(), 1);
+    EXPECT_EQ(w.page(), 0);
+    EXPECT_EQ(w.info(), info_line(1, 1, TALL));
+}
+
+TEST_F(SocialWindowTest, ReportBoxOnlyForTheDetailserieAndKeepsItsValue)
+{
+    SocialWindow& w = open(sample_match(4, REPORT));
+    auto* box = find<QCheckBox>(QStringLiteral("include_report"));
+    w.set_mode(QStringLiteral("Detailserie"));
+    EXPECT_TRUE(box->isEnabled());
+    box->setChecked(true);
+    w.set_mode(QStringLiteral("Kompakt"));
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(w.current()["include_report_page"], true); // still passed
+    w.set_mode(QStringLiteral("Detailserie"));
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(SocialWindowTest, ARenderErrorKeepsTheWindowUsable)
+{
+    SocialWindow& w = open(sample_match(6));
+    w.set_mode(QStringLiteral("Detailserie"));
+    w.set_include_report(true);
+    w.refresh();
+    EXPECT_TRUE(w.images().isEmpty());
+    EXPECT_EQ(w.info(), NO_REPORT_PAGE);
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("preview"))->pixmap().isNull());
+    w.move_page(1);
+    EXPECT_EQ(w.page(), 0);
+    EXPECT_EQ(w.info(), NO_REPORT_PAGE);
+    w.set_include_report(false);
+    w.refresh();
+    EXPECT_EQ(w.images().size(), 4);
+}
+
+TEST_F(SocialWindowTest, ABurstOfChangesRendersOnceInTheBackground)
+{
+    SocialWindow& w = open(sample_match(4));
+    QSignalSpy rendered(&w, &SocialWindow::rendered);
+    for (const char* title : { "D", "DE", "DER", "DERBY" })
+        w.set_value(QStringLiteral("title"), QString::fromLatin1(title));
+    EXPECT_TRUE(w.render_scheduled());
+    ASSERT_TRUE(rendered.wait(5000));
+    EXPECT_FALSE(rendered.wait(SocialWindow::RENDER_DELAY_MS + 300)); // no second render follows
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_FALSE(w.render_scheduled());
+    const QList<QImage> expected = render(sample_match(4), w.current(), w.mode(), w.format());
+    EXPECT_TRUE(nearly_same(w.images()[0], expected[0]));
+    Json first = w.current();
+    first["title"] = "D";
+    EXPECT_FALSE(nearly_same(w.images()[0], render(sample_match(4), first, w.mode(), w.format())[0]));
+}
+
+TEST_F(SocialWindowTest, ASynchronousRenderOutdatesTheBackgroundOne)
+{
+    SocialWindow& w = open(sample_match(4));
+    QSignalSpy rendered(&w, &SocialWindow::rendered);
+    w.set_value(QStringLiteral("title"), QStringLiteral("ALT"));
+    w.set_value(QStringLiteral("title"), QStringLiteral("NEU"));
+    w.refresh();
+    EXPECT_EQ(rendered.count(), 1);
+    EXPECT_FALSE(rendered.wait(SocialWindow::RENDER_DELAY_MS + 500));
+    EXPECT_TRUE(nearly_same(w.images()[0], render(sample_match(4), w.current(), w.mode(), w.format())[0]));
+}
+
+TEST_F(SocialWindowTest, PickingAClubAppliesItsPresetOrItsStoredTheme)
+{
+    m_settings["club_themes"]["SKC Birkwang"] = { { "sender", "SKC Birkwang" }, { "accent", "#010203" },
+        { "title", "HEIMSPIEL" }, { "logo", "" }, { "mode", "Kompakt" }, { "format", "1:1 · 1080 × 1080" } };
+    SocialWindow& w = open(sample_match(4));
+    auto* sender = find<QComboBox>(QStringLiteral("sender"));
+    w.set_value(QStringLiteral("title"), QStringLiteral("EIGEN"));
+
+    Q_EMIT sender->activated(sender->findText(QStringLiteral("ESV Ostwinkel")));
+    EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("ESV Ostwinkel"));
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#608FFF"));
+    EXPECT_EQ(w.value(QStringLiteral("logo")), QStringLiteral("club:esv_ostwinkel.png"));
+    EXPECT_EQ(w.value(QStringLiteral("title")), QStringLiteral("EIGEN")); // not part of a preset
+    EXPECT_EQ(w.mode(), QStringLiteral("Ausführlich"));
+
+    Q_EMIT sender->activated(sender->findText(QStringLiteral("SKC Birkwang")));
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#010203"));
+    EXPECT_EQ(w.value(QStringLiteral("title")), QStringLiteral("HEIMSPIEL"));
+    EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
+    EXPECT_EQ(w.mode(), QStringLiteral("Kompakt"));
+    EXPECT_EQ(w.format(), QStringLiteral("1:1 · 1080 × 1080"));
+
+    sender->setEditText(QStringLiteral("KC Eulen Grauwerth")); // typed, not picked: only the sender changes
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#010203"));
+}
+
+TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
+{
+    const reports::MatchRecord record = sample_match(4);
+    struct Case {
+        const char* sender;
+        bool club_theme;
+    } cases[] = { { "SKC Birkwang", true }, { "Eigener Verein", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        m_settings = others_keys();
+        SocialWindow& w = open(record);
+        w.set_value(QStringLiteral("sender"), QString::fromUtf8(c.sender));
+        w.set_mode(QStringLiteral("Kompakt"));
+        w.set_post_text(QStringLiteral("Mein Beitrag"));
+        ASSERT_TRUE(w.save());
+        const Json file = saved_file();
+        EXPECT_EQ(file, m_settings);
+        const Json others = others_keys();
+        for (const auto& [key, value] : others.items())
+            EXPECT_EQ(file[key], value) << key;
+        EXPECT_EQ(file["social"]["sender"], c.sender);
+        EXPECT_EQ(file["social"]["mode"], "Kompakt");
+        EXPECT_EQ(file.contains("club_themes"), c.club_theme);
+        EXPECT_EQ(file["social_drafts"][handoff::identity(record).toStdString()], "Mein Beitrag");
+        ASSERT_FALSE(m_dialogs.asked(QStringLiteral("information")).empty());
+        EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Gespeichert"));
+    }
+    // the post text comes back for this match, and the caption for another one
+    EXPECT_EQ(open(record).post_text(), QStringLiteral("Mein Beitrag"));
+    reports::MatchRecord other = record;
+    other.home = QStringLiteral("Andere Heimmannschaft");
+    EXPECT_EQ(open(other).post_text(), canvas::caption(other, working_settings(m_settings)));
+    EXPECT_EQ(open(record).mode(), QStringLiteral("Kompakt"));
+}
+
+TEST_F(SocialWindowTest, ADesignThatDoesNotRenderIsNotStored)
+{
+    SocialWindow& w = open(sample_match(4));
+    w.set_value(QStringLiteral("background"), QStringLiteral("keine Farbe"));
+    EXPECT_FALSE(w.save());
+    ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Gestaltung prüfen"));
+    EXPECT_EQ(m_settings, others_keys());
+    EXPECT_FALSE(QFileInfo::exists(m_data.filePath(QStringLiteral("settings.json"))));
+}
+
+TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
+{
+    QTemporaryDir target;
+    m_settings["export_folder"] = jstr(QStringLiteral("/vorher"));
+    SocialWindow& w = open(sample_match(4));
+
+    m_dialogs.answer_folder(QString()); // cancelled: nothing, silently
+    EXPECT_TRUE(w.export_images().isEmpty());
+    EXPECT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("folder"))[0].title, QStringLiteral("Zielordner wählen"));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("folder"))[0].text, QStringLiteral("/vorher"));
+
+    m_dialogs.answer_folder(target.path());
+    const QString created = w.export_images();
+    ASSERT_FALSE(created.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(created).filePath(QStringLiteral("01.png"))));
+    EXPECT_EQ(test::read_file(QDir(created).filePath(QStringLiteral("Beitrag.txt"))),
+        w.post_text().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(m_settings["export_folder"], jstr(target.path()));
+    EXPECT_EQ(saved_file()["export_folder"], jstr(target.path()));
+    EXPECT_EQ(saved_file()["browser"], "Firefox");
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Export fertig"));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().text, created);
+
+    // a folder that cannot be made: the error box, and the remembered folder stays
+    const QString blocked = target.filePath(QStringLiteral("datei"));
+    test::write_file(blocked, "x");
+    m_dialogs.answer_folder(blocked + QStringLiteral("/unter"));
+    EXPECT_TRUE(w.export_images().isEmpty());
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("error")).back().title, QStringLiteral("Export nicht möglich"));
+    EXPECT_EQ(m_settings["export_folder"], jstr(target.path()));
+}
+
+TEST_F(SocialWindowTest, ColoursLogoAndPostTextActions)
+{
+    SocialWindow& w = open(sample_match(4));
+    m_dialogs.answer_colour(QColor(0x12, 0xAB, 0xEF));
+    w.choose_color(QStringLiteral("accent"));
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#12abef"));
+    m_dialogs.answer_colour(std::nullopt);
+    w.choose_color(QStringLiteral("accent"));
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#12abef"));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("colour"))[0].title, QStringLiteral("Farbe auswählen"));
+
+    m_dialogs.answer_file(QStringLiteral("/bilder/logo.png"));
+    w.choose_logo();
+    EXPECT_EQ(w.value(QStringLiteral("logo")), QStringLiteral("/bilder/logo.png"));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("open_file"))[0].text, QStringLiteral("Logo (*.png *.jpg *.jpeg)"));
+    find<QPushButton>(QStringLiteral("default_logo_button"))->click();
+    EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
+
+    w.set_post_text(QStringLiteral("bearbeitet"));
+    m_dialogs.answer_yes_no(false);
+    w.reset_text();
+    EXPECT_EQ(w.post_text(), QStringLiteral("bearbeitet"));
+    m_dialogs.answer_yes_no(true);
+    w.reset_text();
+    EXPECT_EQ(w.post_text(), canvas::caption(sample_match(4), w.current()));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("yes_no"))[0].title, QStringLiteral("Text neu erstellen"));
+
+    w.copy_text();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), w.post_text());
+    EXPECT_EQ(w.info(), QStringLiteral("Beitragstext kopiert."));
+}
+
+TEST_F(SocialWindowTest, ASavedTemplateIsStoredActiveAndUsedByEveryRender)
+{
+    const reports::MatchRecord record = sample_match(6);
+    SocialWindow& w = open(record);
+    const QImage before = w.images()[0];
+    layout::TemplateEditor* editor = w.edit_template();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowModality(), Qt::WindowModal);
+    editor->nudge(0, 1, true); // the duel blocks 10 px lower
+    ASSERT_TRUE(editor->save());
+
+    const Json file = saved_file();
+    EXPECT_EQ(file["browser"], "Firefox");
+    ASSERT_TRUE(file["social"]["active_layouts"].contains("6"));
+    const std::string id = file["social"]["active_layouts"]["6"];
+    EXPECT_EQ(file["social"]["layout_templates"][id]["block"]["y"], editor->state().tmpl()["block"]["y"]);
+    EXPECT_EQ(file, m_settings);
+    EXPECT_EQ(w.current()["active_layouts"]["6"], id);
+
+    // the preview shows it at once, and so does every render from the stored settings (the upload picture)
+    EXPECT_NE(w.images()[0], before);
+    const QList<QImage> stored = render(record, file["social"], QStringLiteral("Ausführlich"), TALL);
+    EXPECT_EQ(stored[0], w.images()[0]);
+    EXPECT_TRUE(editor->close());
+}
+
+TEST_F(SocialWindowTest, AFailedWriteFailsTheTemplateSave)
+{
+    SocialWindow& w = open(sample_match(4));
+    // the data folder is a file: settings.json cannot be written
+    QTemporaryDir other;
+    const QString blocked = other.filePath(QStringLiteral("datei"));
+    test::write_file(blocked, "x");
+    SocialWindow blocked_window(m_settings, blocked, sample_match(4), m_dialogs);
+    layout::TemplateEditor* editor = blocked_window.edit_template();
+    editor->nudge(1, 0, false);
+    EXPECT_FALSE(editor->save());
+    ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Vorlage nicht gespeichert"));
+    EXPECT_EQ(m_settings, others_keys());
+    EXPECT_FALSE(editor->state().active_id());
+    m_dialogs.answer_yes_no_cancel(ui::Answer::No);
+    EXPECT_TRUE(editor->close());
+    (void)w;
+}
+
+} // namespace
+} // namespace tarvo::graphics
