@@ -101,8 +101,12 @@ QWidget* App::build_button_bar()
     m_source->setObjectName(QStringLiteral("source"));
     layout->addWidget(m_source, 1);
     layout->addSpacing(8);
-    // the social window, the history window and the QR window connect to these three
-    layout->addWidget(button(bar, QStringLiteral("social_button"), QStringLiteral("Social Media · Bilder"), false));
+    // enabled once the current match passed a check
+    m_social_button = button(bar, QStringLiteral("social_button"), QStringLiteral("Social Media · Bilder"), false);
+    m_social_button->setToolTip(QStringLiteral("Nach bestandener Plausibilitätsprüfung verfügbar."));
+    connect(m_social_button, &QPushButton::clicked, this, [this] { open_social(); });
+    layout->addWidget(m_social_button);
+    // the history window and the QR window connect to these two
     layout->addSpacing(16);
     layout->addWidget(button(bar, QStringLiteral("history_button"), QStringLiteral("Übertragungsverlauf"), false));
     layout->addSpacing(8);

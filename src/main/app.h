@@ -26,6 +26,10 @@ namespace tarvo::editorial {
 class EditorialWindow;
 }
 
+namespace tarvo::graphics {
+class SocialWindow;
+}
+
 namespace tarvo::app {
 
 class MatchForm;
@@ -75,6 +79,10 @@ public:
     // editorial window (modal, deleted on close) for collect() and returns it.
     editorial::EditorialWindow* open_editorial();
 
+    // "Social Media · Bilder": when the check passes, opens the social window (deleted on close) for
+    // collect() and returns it; also while busy.
+    graphics::SocialWindow* open_social();
+
     // The handoff the send button runs; without one the send button stays disabled.
     void set_transfer(TransferFunction transfer);
 
@@ -112,6 +120,7 @@ private:
     QLabel* m_status = nullptr;
     QPushButton* m_load_button = nullptr;
     QPushButton* m_send_button = nullptr;
+    QPushButton* m_social_button = nullptr;
 };
 
 // The window title "TARVO · Spielberichtsübergabe – v" + VERSION.

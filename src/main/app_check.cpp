@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace tarvo::app {
 
@@ -22,6 +23,7 @@ bool App::check(bool show)
     const QStringList messages = reports::validate(collect());
     const QString joined = messages.join(QLatin1Char('\n'));
     if (messages.isEmpty()) {
+        m_social_button->setEnabled(true);
         m_status->setText(
             QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
         return true;

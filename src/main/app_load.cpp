@@ -59,6 +59,7 @@ bool App::load_file(const QString& path)
 void App::take_record(const reports::MatchRecord& record)
 {
     m_current = record;
+    m_social_button->setEnabled(false); // until this match passes a check
     m_source->setText(record.source);
     render(record);
     check(false);

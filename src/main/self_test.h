@@ -34,6 +34,11 @@ struct ReportStep {
 std::vector<SelfTestStep> window_steps();
 std::vector<ReportStep> report_steps();
 
+// The graphics window with the template editor (a 1-pixel move of the block, undo, save), and every
+// format in every mode.
+void check_graphics_windows(SelfTestContext& context, const QString& file);
+void check_every_format(SelfTestContext& context, const QString& file);
+
 // Raises OperationError "Selbsttest: <what>" unless `holds`.
 void require(bool holds, const QString& what);
 

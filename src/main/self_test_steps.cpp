@@ -64,6 +64,8 @@ std::vector<ReportStep> report_steps()
                 require(carried, file + QStringLiteral(": das Meldeformular erhält den Bericht nicht."));
                 app.send_report()->setChecked(false);
             } },
+        { QStringLiteral("Grafikfenster und Vorlageneditor"), check_graphics_windows },
+        { QStringLiteral("alle Formate und Darstellungen"), check_every_format },
     };
 }
 
