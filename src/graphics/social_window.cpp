@@ -451,8 +451,14 @@ void SocialWindow::show_page()
 
 bool SocialWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_preview && event->type() == QEvent::Resize)
-        show_page();
+    // a burst of size changes while the user drags the window edge scales the page once
+    if (watched == m_preview && event->type() == QEvent::Resize && !m_show_pending) {
+        m_show_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_show_pending = false;
+            show_page();
+        });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -575,7 +581,8 @@ layout::TemplateEditor* SocialWindow::edit_template()
     };
     auto* editor = new layout::TemplateEditor(this, m_data, current(), on_save, m_dialogs, opened_mode, opened_format);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->setWindowModality(Qt::WindowModal);
+    // the editor takes all input of the program until it closes
+    editor->setWindowModality(Qt::ApplicationModal);
     if (isVisible())
         editor->show();
     return editor;

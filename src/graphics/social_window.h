@@ -111,6 +111,7 @@ private:
     QList<QImage> m_images;
     int m_page = 0;
     bool m_loading = false;
+    bool m_show_pending = false;
     QTimer m_pending;
 
     std::shared_ptr<RenderWorker::Queue> m_results;

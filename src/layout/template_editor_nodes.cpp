@@ -33,7 +33,7 @@ void TemplateEditor::add_paragraph()
     }
     auto* dialog = new ParagraphDialog(report, list, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { add_report_node(dialog->chosen()); });
     dialog->show();
 }

@@ -342,7 +342,7 @@ TEST_F(SocialWindowTest, ASavedTemplateIsStoredActiveAndUsedByEveryRender)
     const QImage before = w.images()[0];
     layout::TemplateEditor* editor = w.edit_template();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
     editor->nudge(0, 1, true); // the duel blocks 10 px lower
     ASSERT_TRUE(editor->save());
 
