@@ -9,6 +9,15 @@
 
 namespace tarvo::test {
 
+namespace {
+
+std::filesystem::path utf8_path(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+} // namespace
+
 bool wait_for_file(const std::filesystem::path& file, int seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -22,10 +31,37 @@ bool wait_for_file(const std::filesystem::path& file, int seconds)
 
 // "--child hold-lock ID READY": takes the lock, writes READY and keeps the lock until killed
 // (exit code 3 when another process holds it);
-// "--child sleep SECONDS"; "--child exit CODE"
+// "--child sleep SECONDS"; "--child exit CODE"; "--child report FILE VARIABLE ARGS…" writes
+// its working folder, the variable's value and each argument on a line of FILE;
+// "--child pid-and-sleep FILE SECONDS"; "--child sleep-then-write FILE";
+// "--child start-and-sleep FILE" starts a "pid-and-sleep FILE 60" grandchild and sleeps
 int run_child(int argc, char** argv)
 {
-    const std::string mode = argc > 2 ? argv[2] : "";
+    const std::vector<std::string> words = own_arguments(argc, argv); // words[0] is "--child"
+    const std::string mode = words.size() > 1 ? words[1] : "";
+    if (mode == "report" && words.size() >= 4) {
+        std::ofstream out(utf8_path(words[2]), std::ios::binary);
+        out << current_folder() << "\n" << environment_value(words[3]) << "\n";
+        for (size_t i = 4; i < words.size(); ++i)
+            out << words[i] << "\n";
+        return 0;
+    }
+    if (mode == "pid-and-sleep" && words.size() == 4) {
+        std::ofstream(utf8_path(words[2])) << this_process_id();
+        std::this_thread::sleep_for(std::chrono::seconds(std::stoi(words[3])));
+        return 0;
+    }
+    if (mode == "start-and-sleep" && words.size() == 3) {
+        // a grandchild that only a tree-wide end reaches: killing this process skips its clean-up
+        ChildProcess grandchild({ "pid-and-sleep", words[2], "60" });
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+    }
+    if (mode == "sleep-then-write" && words.size() == 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ofstream(utf8_path(words[2])) << "fertig";
+        return 0;
+    }
     if (mode == "hold-lock" && argc == 5) {
         try {
             platform::InstanceLock lock(argv[3]);

@@ -27,6 +27,21 @@ private:
     bool m_running = false;
 };
 
+// The path of this test program.
+std::filesystem::path self_path();
+
+// The id of this process.
+std::int64_t this_process_id();
+
+// Whether a process with this id still runs.
+bool process_exists(std::int64_t pid);
+
+// What a child sees of itself, in UTF-8: its arguments after the program, its working folder
+// and one variable of its environment ("" when unset).
+std::vector<std::string> own_arguments(int argc, char** argv);
+std::string current_folder();
+std::string environment_value(const std::string& name);
+
 // Waits up to `seconds` for a file that a child writes when it is ready.
 bool wait_for_file(const std::filesystem::path& file, int seconds = 20);
 

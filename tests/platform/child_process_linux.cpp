@@ -1,6 +1,8 @@
 #include "child_process.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -10,9 +12,46 @@ extern char** environ;
 
 namespace tarvo::test {
 
+std::filesystem::path self_path()
+{
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+std::int64_t this_process_id()
+{
+    return ::getpid();
+}
+
+bool process_exists(std::int64_t pid)
+{
+    // a zombie that nobody collected has ended too
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+std::vector<std::string> own_arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string current_folder()
+{
+    return std::filesystem::current_path().string();
+}
+
+std::string environment_value(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& args)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string self = self_path();
     std::vector<std::string> words = { self, "--child" };
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <stdexcept>
 
 namespace tarvo::test {
@@ -14,7 +16,64 @@ std::wstring quoted(const std::wstring& word)
     return L"\"" + word + L"\"";
 }
 
+std::string utf8(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
 } // namespace
+
+std::filesystem::path self_path()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return self;
+}
+
+std::int64_t this_process_id()
+{
+    return GetCurrentProcessId();
+}
+
+bool process_exists(std::int64_t pid)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// the narrow argv of the C runtime is in the ANSI code page; the wide command line is exact
+std::vector<std::string> own_arguments(int, char**)
+{
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(utf8(words[i]));
+    LocalFree(words);
+    return arguments;
+}
+
+std::string current_folder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    return utf8(folder);
+}
+
+std::string environment_value(const std::string& name)
+{
+    const std::wstring wide_name = std::filesystem::path(name).wstring();
+    wchar_t value[4096] = {};
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value, 4096);
+    return length > 0 && length < 4096 ? utf8(value) : "";
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args)
 {
