@@ -99,6 +99,9 @@ GuideDocument read_guide(const QString& path)
             } else if (name == QStringLiteral("var") && q_depth > 0) {
                 if (var_depth++ == 0)
                     pieces.append(QString());
+            } else if (name == QStringLiteral("wbr") && q_depth > 0) {
+                // where the program joins two texts of its own, so each stands in the sources apart
+                pieces.append(QString());
             } else if (name == QStringLiteral("br") && q_depth > 0) {
                 pieces.last() += QLatin1Char('\n');
                 shown += QLatin1Char('\n');

@@ -9,7 +9,8 @@
 namespace tarvo::test {
 
 // A program text the guide quotes (an element <q>): its fixed pieces, cut where the program fills
-// something in (<var>, @SITE_HOST@, @VERSION@); a <br/> stands for a line break.
+// something in (<var>, @SITE_HOST@, @VERSION@) or joins two of its texts (<wbr/>); a <br/> stands
+// for a line break.
 struct QuotedText {
     QString shown; // as the reader sees it, for messages
     QStringList pieces;

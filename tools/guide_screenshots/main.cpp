@@ -4,6 +4,8 @@
 #include "studio.h"
 
 #include "editorial/editorial_window.h"
+#include "graphics/social_window.h"
+#include "layout/template_editor.h"
 #include "main/app.h"
 #include "main/start_settings.h"
 
@@ -28,9 +30,12 @@ const QString LEAGUE_MISSING = QStringLiteral("liga_unbekannt.pdf");
 // The program's style; buttons of message boxes without icons, as on Windows.
 class GuideStyle : public QProxyStyle {
 public:
-    GuideStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* answer) const override
+    GuideStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* answer) const override
     {
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
             return 0;
@@ -66,6 +71,24 @@ int write_pictures(guide::Studio& studio, const QDir& reports, const QString& da
     editorial->move(0, 0);
     studio.shoot(editorial, QStringLiteral("bericht-fenster"));
     editorial->close();
+
+    graphics::SocialWindow* social = main_window.open_social();
+    if (!social)
+        return 1;
+    social->move(0, 0);
+    if (!guide::Studio::wait_until([social] { return !social->render_scheduled(); }))
+        return 1;
+    studio.shoot(social, QStringLiteral("grafik-fenster"));
+
+    layout::TemplateEditor* editor = social->edit_template();
+    if (!editor)
+        return 1;
+    editor->move(0, 0);
+    if (!guide::Studio::wait_until([editor] { return !editor->render_scheduled(); }))
+        return 1;
+    studio.shoot(editor, QStringLiteral("vorlageneditor"));
+    editor->close();
+    social->close();
     return 0;
 }
 

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,14 +19,22 @@ namespace tarvo::guide {
 
 namespace {
 
-// Fonts for Linux: the folders of fonts-open-sans and fonts-dejavu-core and nothing else, with one
+// Fonts for Linux: the folders of fonts-open-sans, fonts-dejavu-core and fonts-droid-fallback (for
+// signs such as the full-width plus) and nothing else, with one
 // way of smoothing, so that the same program gives the same pictures on every machine.
 const char* FONTS_CONF = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <dir>/usr/share/fonts/truetype/open-sans</dir>
   <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/droid</dir>
   <cachedir>CACHE</cachedir>
+  <selectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuMath*</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif*</glob>
+    </rejectfont>
+  </selectfont>
   <alias binding="same"><family>sans-serif</family><prefer><family>Open Sans</family></prefer></alias>
   <alias binding="same"><family>Sans Serif</family><prefer><family>Open Sans</family></prefer></alias>
   <alias binding="same"><family>Sans</family><prefer><family>Open Sans</family></prefer></alias>
@@ -98,6 +108,20 @@ void Studio::shoot(QWidget* window, const QString& name)
     const QString path = m_out.filePath(name + QStringLiteral(".png"));
     framed(window->grab().toImage().convertToFormat(QImage::Format_RGB32), window->windowTitle()).save(path);
     m_written.append(path);
+}
+
+bool Studio::wait_until(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 20000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    settle();
+    return true;
 }
 
 void Studio::Dialogs::arm()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tarvo::guide {
@@ -24,6 +26,8 @@ public:
 
     // Lets pending layout and paint work finish, then saves the window's picture as NAME.png.
     void shoot(QWidget* window, const QString& name);
+    // Runs the event loop until `done` holds (a background render has arrived), at most 20 s.
+    static bool wait_until(const std::function<bool()>& done);
     // The next message box that opens is saved as NAME.png and then closed.
     void shoot_next_box(const QString& name) { m_next_box = name; }
 
