@@ -579,7 +579,14 @@ layout::TemplateEditor* SocialWindow::edit_template()
                 m_working[key] = editor_settings[key];
         refresh();
     };
-    auto* editor = new layout::TemplateEditor(this, m_data, current(), on_save, m_dialogs, opened_mode, opened_format);
+    layout::TemplateEditor* editor = nullptr;
+    try {
+        editor = new layout::TemplateEditor(this, m_data, current(), on_save, m_dialogs, opened_mode, opened_format);
+    } catch (const Error& e) {
+        // the built-in template of the scope cannot be read (a damaged installation)
+        m_dialogs.error(this, u"Vorlageneditor nicht geöffnet"_s, e.message());
+        return nullptr;
+    }
     editor->setAttribute(Qt::WA_DeleteOnClose);
     // the editor takes all input of the program until it closes
     editor->setWindowModality(Qt::ApplicationModal);

@@ -107,12 +107,15 @@ EditorState::EditorState(reports::MatchRecord data, Json settings, QString mode,
 
 void EditorState::load_page(int index)
 {
-    m_page_index = index;
     const PageSpec& spec = m_page_specs[index];
+    // what can fail comes first, so that a failure leaves the edited page as it was
+    QString scope = scope_key(m_count, m_mode, m_fmt, spec.role);
+    Json t = active_page(m_settings, m_count, m_mode, m_fmt, spec.role);
+    m_page_index = index;
     m_role = spec.role;
     m_row_start = spec.first_row;
-    m_scope = scope_key(m_count, m_mode, m_fmt, m_role);
-    m_template = active_page(m_settings, m_count, m_mode, m_fmt, m_role);
+    m_scope = std::move(scope);
+    m_template = std::move(t);
     m_active_id = stored_active_id(m_settings, m_scope);
     m_saved = m_template;
     m_undo.clear();

@@ -87,7 +87,12 @@ void TemplateEditor::change_page(int index)
         return;
     }
     cancel_properties();
-    m_state.change_page(index);
+    try {
+        m_state.change_page(index);
+    } catch (const Error& e) {
+        set_status(u"Vorlage prüfen: "_s + e.message());
+        index = m_state.page_index();
+    }
     if (m_pages->currentIndex() != index) {
         m_loading = true;
         m_pages->setCurrentIndex(index);
@@ -110,7 +115,13 @@ void TemplateEditor::choose_template(int index)
         return;
     }
     cancel_properties();
-    m_state.choose_template(id);
+    try {
+        m_state.choose_template(id);
+    } catch (const Error& e) {
+        set_status(u"Vorlage prüfen: "_s + e.message());
+        refresh_choices();
+        return;
+    }
     if (m_choices->currentIndex() != index) {
         m_loading = true;
         m_choices->setCurrentIndex(index);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -46,8 +47,11 @@ int main(int argc, char** argv)
         tarvo::layout::TemplateEditor* e = window.edit_template();
         e->move(0, 0);
         if (!select.isEmpty()) {
-            e->select_tree(select);
-            e->draw_preview();
+            // as a click in the element tree would
+            auto* tree = e->findChild<QTreeWidget*>(QStringLiteral("element_tree"));
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->data(0, Qt::UserRole).toString() == select)
+                    tree->setCurrentItem(tree->topLevelItem(i));
         }
         if (colours)
             e->panel()->tabs()->setCurrentIndex(1);
