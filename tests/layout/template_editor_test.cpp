@@ -162,7 +162,7 @@ TEST_F(TemplateEditorTest, ThePageFollowsTheDragAndGetsItsFineScalingAtRest)
     const QImage quick = canvas->page();
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 7));
     EXPECT_TRUE(e.render_scheduled());
-    QTest::qWait(TemplateEditor::RENDER_DELAY_MS + 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.render_scheduled(); }, 5000));
     EXPECT_EQ(canvas->page().size(), quick.size());
     EXPECT_NE(canvas->page(), quick); // Lanczos now
     EXPECT_EQ(e.state().undo_stack().size(), 1u);
@@ -196,11 +196,13 @@ TEST_F(TemplateEditorTest, KeysNudgeAndTheWheelScrollsByNotches)
 TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
 {
     TemplateEditor& e = open(sample_match(4));
+    const QImage before = e.image();
     e.set_property_text(QStringLiteral("x"), QStringLiteral("12,5"));
     EXPECT_TRUE(e.property_scheduled());
-    QTest::qWait(TemplateEditor::PROPERTY_DELAY_MS + 100);
+    EXPECT_EQ(e.state().tmpl()["block"]["x"], 80); // not while the user may still be typing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.property_scheduled(); }, 5000));
     EXPECT_EQ(e.state().tmpl()["block"]["x"], 12.5);
-    EXPECT_TRUE(e.render_scheduled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.image() != before; }, 5000)); // and the page follows
 
     // an unreadable value keeps the old row selected in the tree
     e.set_property_text(QStringLiteral("y"), QStringLiteral("hoch"));
