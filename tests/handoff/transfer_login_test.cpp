@@ -98,7 +98,7 @@ TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
             text = e.message();
             failed = true;
         }
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text, c.text) << text.toStdString();
         EXPECT_EQ(failed, c.failed);
         QStringList statuses;
         for (const Json& entry : read_json(QStringLiteral("history.json"), Json::array(), data.path()))
@@ -112,7 +112,7 @@ TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
         if (c.stored_password.isEmpty())
             EXPECT_TRUE(site.login_attempts().isEmpty());
         else
-            EXPECT_EQ(site.login_attempts(), QStringList { normal.username });
+            EXPECT_EQ(site.login_attempts(), QStringList { c.settings_user.trimmed() });
         EXPECT_TRUE(notes.contains(QStringLiteral("Anmeldung auf ") + SITE + QStringLiteral(" wird geprüft …")));
         // the password is in no file of the data folder
         if (!c.stored_password.isEmpty())

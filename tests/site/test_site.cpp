@@ -210,7 +210,8 @@ public:
     {
         const std::string name = req.get_param_value("name");
         logins.append(QString::fromStdString(name));
-        if (QString::fromStdString(name) != options.username
+        // user names compare without regard to case, as the content system does
+        if (QString::fromStdString(name).compare(options.username, Qt::CaseInsensitive) != 0
             || QString::fromStdString(req.get_param_value("pass")) != options.password) {
             return html(res,
                 pages::page(
