@@ -1,6 +1,7 @@
 #include "main/app.h"
 
 #include "core/build_config.h"
+#include "core/version.h"
 #include "main/fonts.h"
 #include "main/guide.h"
 #include "main/match_form.h"

@@ -30,6 +30,10 @@ namespace tarvo::graphics {
 class SocialWindow;
 }
 
+namespace tarvo::update {
+class UpdateWindow;
+}
+
 namespace tarvo::app {
 
 class MatchForm;
@@ -82,6 +86,10 @@ public:
     // "Social Media · Bilder": when the check passes, opens the social window (deleted on close) for
     // collect() and returns it; also while busy.
     graphics::SocialWindow* open_social();
+
+    // "Nach Updates suchen …" of the settings dialog: opens the update window (modal, deleted on
+    // close), which checks for a release at once, and returns it.
+    update::UpdateWindow* open_updates();
 
     // The handoff the send button runs; without one the send button stays disabled.
     void set_transfer(TransferFunction transfer);

@@ -2,10 +2,10 @@
 #include "main/start_modes.h"
 #include "main/start_settings.h"
 
-#include "core/build_config.h"
 #include "core/data_folder.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/version.h"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ namespace {
 // {"version": "0.87"} on one line, as the update helper reads it.
 QByteArray receipt_text()
 {
-    return QByteArrayLiteral("{\"version\": ") + QByteArray::fromStdString(Json(VERSION).dump()) + '}';
+    return QByteArrayLiteral("{\"version\": ") + QByteArray::fromStdString(Json(std::string(VERSION)).dump()) + '}';
 }
 
 } // namespace

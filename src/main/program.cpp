@@ -2,6 +2,7 @@
 
 #include "main/command_line.h"
 #include "main/start_modes.h"
+#include "update_core/runtime.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -10,6 +11,7 @@ namespace tarvo::app {
 
 int run_program(int argc, char** argv)
 {
+    update::take_fresh_runtime();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

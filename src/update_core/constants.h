@@ -26,6 +26,10 @@ inline constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
 #endif
 inline const QString INVENTORY = QStringLiteral("update-files.json");
 
+// Set to "1" for every program that one of the two programs starts: a packaged program sets up its
+// runtime afresh from its own folder instead of taking over its starter's.
+inline constexpr char RUNTIME_RESET_VARIABLE[] = "TARVO_RESET_ENVIRONMENT";
+
 inline constexpr std::int64_t MAX_DOWNLOAD = 262144000; // 250 MiB
 inline constexpr std::int64_t MAX_EXPANDED = 838860800; // 800 MiB
 inline constexpr std::int64_t MANIFEST_LIMIT = 32000;

@@ -38,13 +38,19 @@ struct Entry {
     zip_uint64_t size; // declared uncompressed size
 };
 
-bool is_symlink(zip_t* archive, zip_uint64_t index)
+// The Unix mode bits of an entry (upper 16 bits of its external attributes), 0 when not recorded.
+zip_uint32_t unix_mode(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
-    return ((attributes >> 16) & 0170000) == 0120000; // S_IFLNK in the Unix mode bits
+        return 0;
+    return attributes >> 16;
+}
+
+bool is_symlink(zip_t* archive, zip_uint64_t index)
+{
+    return (unix_mode(archive, index) & 0170000) == 0120000; // S_IFLNK
 }
 
 std::unique_ptr<zip_t, ZipClose> open_archive(const QString& package)
@@ -135,6 +141,10 @@ void write_entry(zip_t* archive, const Entry& entry, const QString& destination)
     }
     if (written != entry.size)
         throw InputError(damaged);
+    // the programs keep their execute right where the file system has one (no effect on Windows)
+    if (unix_mode(archive, entry.index) & 0100)
+        out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+            | QFileDevice::ExeOther);
     out.close();
 }
 

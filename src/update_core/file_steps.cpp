@@ -100,6 +100,10 @@ void copy_with_times(const QString& source, const QString& destination, CopyInto
             file_failure(out, QStringLiteral("„%1“ konnte nicht geschrieben werden."));
     }
     files::flush_to_disk(out);
+    // a program stays startable where the file system keeps an execute right (no effect on Windows)
+    if (in.permissions() & QFileDevice::ExeOwner)
+        out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+            | QFileDevice::ExeOther);
     const QFileInfo times(source);
     if (!out.setFileTime(times.lastModified(), QFileDevice::FileModificationTime)
         || (times.lastRead().isValid() && !out.setFileTime(times.lastRead(), QFileDevice::FileAccessTime)))

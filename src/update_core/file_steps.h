@@ -18,8 +18,8 @@ void replace_file(const QString& source, const QString& destination);
 
 enum class CopyInto { new_file, existing_file };
 
-// Copies a file with its file times into destination (created, or an existing file emptied first),
-// synced to disk.
+// Copies a file with its file times and execute right into destination (created, or an existing
+// file emptied first), synced to disk.
 void copy_with_times(const QString& source, const QString& destination, CopyInto into = CopyInto::new_file);
 
 // Creates an empty file with a fresh name beginning with prefix in folder; returns its path.

@@ -162,7 +162,10 @@ Json pack(const QString& install_folder, const QString& version, const QString& 
                 QStringLiteral("„%1“ konnte nicht ins Paket aufgenommen werden.").arg(QString::fromStdString(path)),
                 text);
         }
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
+        // the programs keep their execute right in the package
+        const bool program = QFileInfo(QString::fromUtf8(source)).permissions() & QFileDevice::ExeOwner;
+        zip_file_set_external_attributes(
+            archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (program ? 0100755u : 0100644u) << 16);
     }
     // the files are read only now, while the archive is written
     if (zip_close(archive) != 0) {

@@ -1,0 +1,36 @@
+# cmake --install lays out a runnable installation folder: the two programs at the top, the
+# resources and the runtime libraries below "_internal/", and the file list "update-files.json"
+# that the updater and "tarvo-release pack" read.
+if(NOT TARGET TARVO-Spielbericht OR NOT TARGET TARVO-Update)
+  return()
+endif()
+
+install(TARGETS TARVO-Spielbericht TARVO-Update RUNTIME DESTINATION .)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION _internal/resources)
+
+if(WIN32)
+  # the Windows runtime (Qt DLLs beside the libraries) is laid out by the Windows packaging step
+else()
+  # the main program loads its Qt libraries from "_internal"; the old-style RPATH also reaches the
+  # libraries those load, so one bundle serves the whole program
+  set_target_properties(TARVO-Spielbericht PROPERTIES INSTALL_RPATH "$ORIGIN/_internal")
+  target_link_options(TARVO-Spielbericht PRIVATE "LINKER:--disable-new-dtags")
+  install(CODE "
+    file(GET_RUNTIME_DEPENDENCIES
+      EXECUTABLES \"\${CMAKE_INSTALL_PREFIX}/TARVO-Spielbericht\"
+      RESOLVED_DEPENDENCIES_VAR tarvo_libraries
+      PRE_INCLUDE_REGEXES \"^libQt6[A-Za-z]+\\\\.so\\\\.6$\"
+      PRE_EXCLUDE_REGEXES \".*\")
+    foreach(library IN LISTS tarvo_libraries)
+      get_filename_component(name \"\${library}\" NAME)
+      message(STATUS \"Bundling: _internal/\${name}\")
+      file(COPY_FILE \"\${library}\" \"\${CMAKE_INSTALL_PREFIX}/_internal/\${name}\")
+    endforeach()
+  ")
+endif()
+
+install(CODE "
+  set(TARVO_INSTALL_DIR \"\${CMAKE_INSTALL_PREFIX}\")
+  set(TARVO_VERSION \"${VERSION}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/WriteInventory.cmake\")
+")

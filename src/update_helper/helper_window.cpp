@@ -1,0 +1,94 @@
+#include "update_helper/helper_window.h"
+
+#include "core/errors.h"
+#include "ui/poller.h"
+#include "ui/worker.h"
+#include "update_helper/job.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace tarvo::update_helper {
+
+namespace {
+
+constexpr int POLL_MS = 150;
+
+} // namespace
+
+HelperWindow::HelperWindow(ui::Dialogs& dialogs, QString job_path, QWidget* parent)
+    : QWidget(parent)
+    , m_dialogs(dialogs)
+    , m_job_path(std::move(job_path))
+    , m_events(std::make_shared<ui::EventQueue<QString>>())
+{
+    setObjectName(QStringLiteral("helper_window"));
+    setWindowTitle(QStringLiteral("TARVO-Spielbericht · Update"));
+    resize(590, 180);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 20);
+    m_status = new QLabel(QStringLiteral("Update wird vorbereitet …"), this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    m_status->setMaximumWidth(550 + 40); // wraps at 550 px inside its 20 px margins
+    m_status->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(m_status);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setRange(0, 0); // indeterminate: runs until the job ends
+    m_progress->setTextVisible(false);
+    auto* bar_row = new QHBoxLayout;
+    bar_row->setContentsMargins(20, 0, 20, 0);
+    bar_row->addWidget(m_progress);
+    column->addLayout(bar_row);
+    column->addStretch(1);
+
+    const auto events = m_events;
+    const QString job = m_job_path;
+    ui::start_worker([events, job] {
+        try {
+            const QString backup
+                = run_job(job, [events](const QString& text) { events->post(QStringLiteral("status"), text); });
+            events->post(QStringLiteral("done"), backup);
+        } catch (const Error& e) {
+            write_failure_result(job, e.message());
+            events->post(QStringLiteral("error"), e.message());
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            write_failure_result(job, message);
+            events->post(QStringLiteral("error"), message);
+        }
+    });
+    m_poller = ui::poll_queue<QString>(this, m_events, POLL_MS, [this](const ui::Event<QString>& e) { handle(e); });
+    m_poller->run_once();
+}
+
+void HelperWindow::handle(const ui::Event<QString>& event)
+{
+    if (m_finished)
+        return;
+    if (event.kind == QStringLiteral("status")) {
+        m_status->setText(event.value);
+        return;
+    }
+    m_finished = true;
+    m_poller->stop();
+    m_progress->setRange(0, 1);
+    m_progress->setValue(event.kind == QStringLiteral("done") ? 1 : 0);
+    if (event.kind == QStringLiteral("error"))
+        m_dialogs.error(this, QStringLiteral("Update nicht abgeschlossen"), event.value);
+    close();
+}
+
+void HelperWindow::closeEvent(QCloseEvent* event)
+{
+    // the window's close button does nothing while the job runs
+    if (!m_finished)
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace tarvo::update_helper
