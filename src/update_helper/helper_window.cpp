@@ -28,21 +28,18 @@ HelperWindow::HelperWindow(ui::Dialogs& dialogs, QString job_path, QWidget* pare
     setWindowTitle(QStringLiteral("TARVO-Spielbericht · Update"));
     resize(590, 180);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 20);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
     m_status = new QLabel(QStringLiteral("Update wird vorbereitet …"), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
-    m_status->setMaximumWidth(550 + 40); // wraps at 550 px inside its 20 px margins
-    m_status->setContentsMargins(20, 20, 20, 20);
+    m_status->setMaximumWidth(550);
     column->addWidget(m_status);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setRange(0, 0); // indeterminate: runs until the job ends
     m_progress->setTextVisible(false);
-    auto* bar_row = new QHBoxLayout;
-    bar_row->setContentsMargins(20, 0, 20, 0);
-    bar_row->addWidget(m_progress);
-    column->addLayout(bar_row);
+    column->addWidget(m_progress);
     column->addStretch(1);
 
     const auto events = m_events;

@@ -1,0 +1,163 @@
+// Entry of the end-to-end update test: before anything else, a private mount and network
+// namespace in which the loopback HTTPS test site answers as SITE_HOST on port 443 and its test CA
+// is part of the system's certificate bundle, so that the unmodified installed programs reach it
+// with full verification. A display (Xvfb) for the programs' windows is started inside.
+#include "e2e_scene.h"
+#include "https_server.h"
+#include "test_support.h"
+
+#include "core/build_config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tarvo;
+
+namespace {
+
+const char SYSTEM_BUNDLE[] = "/etc/ssl/certs/ca-certificates.crt";
+
+QString errno_text(const char* what)
+{
+    return QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Own namespaces: mounts and network seen by this test and the programs it starts only.
+QString enter_namespaces()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("needs root for a private mount and network namespace");
+    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0)
+        return errno_text("unshare");
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return errno_text("mount --make-rprivate /");
+    const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq request {};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool up = sock >= 0 && ::ioctl(sock, SIOCGIFFLAGS, &request) == 0
+        && (request.ifr_flags |= IFF_UP, ::ioctl(sock, SIOCSIFFLAGS, &request) == 0);
+    if (sock >= 0)
+        ::close(sock);
+    return up ? QString() : errno_text("loopback up");
+}
+
+QString bind_file(const QString& source, const char* target)
+{
+    if (::mount(QFile::encodeName(source).constData(), target, nullptr, MS_BIND, nullptr) != 0)
+        return errno_text(target);
+    return {};
+}
+
+// /etc/hosts with SITE_HOST on loopback and the system bundle with the test CA added.
+QString trust_test_site(const QString& folder, const test::TestCa& ca)
+{
+    const QString hosts = QDir(folder).filePath(QStringLiteral("hosts"));
+    test::write_file(hosts, "127.0.0.1 localhost\n127.0.0.1 " + QByteArray(SITE_HOST) + "\n");
+    QFile system(QString::fromLatin1(SYSTEM_BUNDLE));
+    if (!system.open(QIODevice::ReadOnly))
+        return QStringLiteral("no system certificate bundle at ") + QString::fromLatin1(SYSTEM_BUNDLE);
+    const QString bundle = QDir(folder).filePath(QStringLiteral("ca-certificates.crt"));
+    test::write_file(bundle, system.readAll() + "\n" + test::read_file(ca.ca_file));
+    const QString failed = bind_file(hosts, "/etc/hosts");
+    return failed.isEmpty() ? bind_file(bundle, SYSTEM_BUNDLE) : failed;
+}
+
+QString start_display(QProcess& xvfb)
+{
+    for (int n = 70; n < 100; ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        xvfb.start(QStringLiteral("Xvfb"),
+            { QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        if (!xvfb.waitForStarted())
+            return QStringLiteral("Xvfb did not start");
+        if (e2e::wait_until(
+                [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, std::chrono::seconds(20))) {
+            e2e::world().display = QStringLiteral(":%1").arg(n);
+            qputenv("DISPLAY", e2e::world().display.toUtf8());
+            return {};
+        }
+        xvfb.kill();
+        xvfb.waitForFinished();
+    }
+    return QStringLiteral("no free display for Xvfb");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    e2e::World& w = e2e::world();
+    // before any thread exists: a process with threads cannot leave its mount namespace
+    if (!listing)
+        w.skip_reason = enter_namespaces();
+
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir folder;
+    std::unique_ptr<test::TestCa> ca;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread serving;
+    QProcess xvfb;
+    if (!listing && w.skip_reason.isEmpty()) {
+        ca = std::make_unique<test::TestCa>(folder.path());
+        w.skip_reason = trust_test_site(folder.path(), *ca);
+    }
+    if (!listing && w.skip_reason.isEmpty())
+        w.skip_reason = start_display(xvfb);
+    if (!listing && w.skip_reason.isEmpty()) {
+        w.site_folder = QDir(folder.path()).filePath(QStringLiteral("site"));
+        QDir().mkpath(w.site_folder);
+        w.screenshots = QStringLiteral(TARVO_E2E_INSTALLS "/../screenshots");
+        server = std::make_unique<httplib::SSLServer>(
+            QFile::encodeName(ca->cert_file).constData(), QFile::encodeName(ca->key_file).constData());
+        server->Get(R"(/sites/default/files/tool/([A-Za-z0-9_.-]+))",
+            [&w](const httplib::Request& request, httplib::Response& response) {
+                QFile file(QDir(w.site_folder).filePath(QString::fromStdString(request.matches[1])));
+                if (!file.open(QIODevice::ReadOnly)) {
+                    response.status = 404;
+                    return;
+                }
+                response.set_content(file.readAll().toStdString(), "application/octet-stream");
+                if (request.matches[1] == "update.json.sig")
+                    ++w.served_signatures;
+            });
+        if (!server->bind_to_port("127.0.0.1", 443))
+            w.skip_reason = QStringLiteral("port 443 on loopback is taken");
+        else
+            serving = std::thread([&] { server->listen_after_bind(); });
+        while (w.skip_reason.isEmpty() && !server->is_running())
+            QThread::msleep(1);
+    }
+    const int result = RUN_ALL_TESTS();
+    if (server) {
+        server->stop();
+        if (serving.joinable())
+            serving.join();
+    }
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        xvfb.waitForFinished();
+    }
+    return result;
+}
