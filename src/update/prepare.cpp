@@ -2,7 +2,7 @@
 
 #include "core/data_folder.h"
 #include "core/errors.h"
-#include "core/fs_path.h"
+#include "core/files.h"
 #include "platform/process_start.h"
 #include "platform/system_error.h"
 #include "update_core/constants.h"
@@ -96,9 +96,9 @@ void start_helper(const QString& job_path)
 {
     const QString folder = QFileInfo(job_path).absolutePath();
     platform::ProcessStart start;
-    start.program = fs_path(QDir(folder).filePath(HELPER_EXE));
+    start.program = files::native_path(QDir(folder).filePath(HELPER_EXE));
     start.arguments = { "--job", QDir::toNativeSeparators(job_path).toStdString() };
-    start.working_folder = fs_path(folder);
+    start.working_folder = files::native_path(folder);
     start.extra_environment = { { RUNTIME_RESET_VARIABLE, "1" } };
     try {
         platform::start_process(start);

@@ -1,7 +1,7 @@
 #include "update_helper/job.h"
 
 #include "core/errors.h"
-#include "core/fs_path.h"
+#include "core/files.h"
 #include "platform/process_start.h"
 #include "platform/system_error.h"
 #include "update_core/app_lock.h"
@@ -60,10 +60,10 @@ Job read_job(const QString& job_path)
 platform::ProcessStart program_start(const QString& target, const QStringList& arguments)
 {
     platform::ProcessStart start;
-    start.program = fs_path(QDir(target).filePath(update::APP_EXE));
+    start.program = files::native_path(QDir(target).filePath(update::APP_EXE));
     for (const QString& argument : arguments)
         start.arguments.push_back(argument.toStdString());
-    start.working_folder = fs_path(target);
+    start.working_folder = files::native_path(target);
     start.extra_environment = { { update::RUNTIME_RESET_VARIABLE, "1" } };
     return start;
 }

@@ -150,7 +150,7 @@ TEST_F(UpdateWindowTest, NoNetworkShowsTheConnectionError)
     window = std::make_unique<update::UpdateWindow>(
         &main_window, dialogs, [] { return false; }, place);
     settle();
-    EXPECT_TRUE(status().startsWith(NOT_INSTALLED + QStringLiteral("Verbindung zum Updateserver fehlgeschlagen.")))
+    EXPECT_TRUE(status().startsWith(NOT_INSTALLED + QStringLiteral("Der Updateserver ist nicht erreichbar.")))
         << status().toStdString();
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/data_folder.h"
 #include "core/errors.h"
-#include "platform/app_lock.h"
 #include "update_core/app_lock.h"
 #include "update_core/constants.h"
 #include "update_helper/job.h"
@@ -123,7 +122,7 @@ public:
     QString work;
     QMap<QString, QByteArray> old_files;
     QMap<QString, QByteArray> new_files;
-    std::optional<platform::InstanceLock> held;
+    std::optional<update::AppLock> held;
 };
 
 } // namespace
@@ -191,7 +190,7 @@ TEST_F(HelperJob, FailuresBeforeTheInstallLeaveEverythingAsItWas)
                 zip.write(QByteArray(1, char(byte ^ 1)));
             },
             QStringLiteral("Updatepaket wurde verändert.") },
-        { "another instance holds the lock", [](HelperJob& t) { t.held.emplace(update::lock_id(t.data)); },
+        { "another instance holds the lock", [](HelperJob& t) { t.held.emplace(t.data); },
             QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte zuerst die andere "
                            "Instanz schließen.") },
         // last: the installation stays without its program
