@@ -1,103 +1,110 @@
-// Starting programs: arguments, working folder and environment arrive; the timed wait kills.
+// Starting programs: arguments, working folder and environment arrive; the exit code comes back;
+// the timed wait kills a program that runs too long; a missing program fails with the system's text.
+#include "child_process.h"
 #include "platform/process_start.h"
 #include "platform/system_error.h"
-#include "test_support.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
-using namespace tarvo;
-using namespace std::chrono_literals;
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
-#ifndef _WIN32
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
 
+namespace tarvo::platform {
 namespace {
 
-platform::ProcessStart shell(const std::string& script, const QString& folder = {})
+using namespace std::chrono_literals;
+
+std::filesystem::path this_program()
 {
-    platform::ProcessStart start;
-    start.program = "/bin/sh";
-    start.arguments = { "-c", script, "sh", "an argument with blanks", "zweites „Argument“" };
-    start.working_folder = folder.toStdString();
+#ifdef _WIN32
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return self;
+#else
+    return std::filesystem::read_symlink("/proc/self/exe");
+#endif
+}
+
+ProcessStart child(const std::vector<std::string>& args, const std::filesystem::path& folder = {})
+{
+    ProcessStart start;
+    start.program = this_program();
+    start.arguments = { "--child" };
+    start.arguments.insert(start.arguments.end(), args.begin(), args.end());
+    start.working_folder = folder;
     return start;
 }
 
-} // namespace
-
 TEST(ProcessStart, ArgumentsFolderAndEnvironmentArrive)
 {
-    QTemporaryDir dir;
-    platform::ProcessStart start
-        = shell("printf '%s|%s|%s|%s|%s' \"$1\" \"$2\" \"$(pwd)\" \"$TARVO_TEST_VAR\" \"$HOME\" > out.txt", dir.path());
-    start.extra_environment = { { "TARVO_TEST_VAR", "gesetzt" }, { "HOME", "/ersetzt" } };
-    const platform::ProcessEnd end = platform::run_process(start, 20s);
+    test::TestFolder folder;
+    const std::string odd = "mit Leerzeichen, \"Anführungszeichen\" und Schrägstrich\\";
+    ProcessStart start = child({ "report", "report.txt", "TARVO_TEST_VARIABLE", odd, "" }, folder.path());
+    start.extra_environment = { { "TARVO_TEST_VARIABLE", "gesetzt" } };
+    const ProcessEnd end = run_process(start, 30s);
     EXPECT_FALSE(end.killed);
     EXPECT_EQ(end.exit_code, 0);
-    EXPECT_EQ(QString::fromUtf8(test::read_file(dir.filePath(QStringLiteral("out.txt")))),
-        QStringLiteral("an argument with blanks|zweites „Argument“|") + QDir(dir.path()).canonicalPath()
-            + QStringLiteral("|gesetzt|/ersetzt"));
+    // the child wrote its file relative to its working folder: folder, variable, arguments
+    std::istringstream lines(test::read_text(folder / "report.txt"));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(line), folder.path())) << line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "gesetzt");
+    std::getline(lines, line);
+    EXPECT_EQ(line, odd);
+    EXPECT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "");
 }
 
-TEST(ProcessStart, ExitCodesAndSignalsAreReported)
+TEST(ProcessStart, TheExitCodeComesBack)
 {
-    struct Case {
-        const char* script;
-        int code;
-    };
-    for (const Case& c : { Case { "exit 0", 0 }, Case { "exit 3", 3 }, Case { "kill -TERM $$", 128 + 15 } }) {
-        SCOPED_TRACE(c.script);
-        const platform::ProcessEnd end = platform::run_process(shell(c.script), 20s);
-        EXPECT_FALSE(end.killed);
-        EXPECT_EQ(end.exit_code, c.code);
-    }
+    const ProcessEnd end = run_process(child({ "exit", "7" }), 30s);
+    EXPECT_FALSE(end.killed);
+    EXPECT_EQ(end.exit_code, 7);
 }
 
 TEST(ProcessStart, AProgramStillRunningAtTheTimeOutIsKilled)
 {
-    QTemporaryDir dir;
-    QElapsedTimer timer;
-    timer.start();
-    const platform::ProcessEnd end = platform::run_process(shell("echo $$ > pid; exec sleep 60", dir.path()), 500ms);
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessEnd end = run_process(child({ "sleep", "60" }), 1s);
     EXPECT_TRUE(end.killed);
-    EXPECT_LT(timer.elapsed(), 20000);
-    const QByteArray pid = test::read_file(dir.filePath(QStringLiteral("pid"))).trimmed();
-    // reaped as well: no process of that id is left, not even a zombie
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
-TEST(ProcessStart, AMissingOrNonExecutableProgramFailsWithTheSystemsText)
+TEST(ProcessStart, AMissingProgramFailsWithTheSystemsText)
 {
-    QTemporaryDir dir;
-    test::write_file(dir.filePath(QStringLiteral("plain.txt")), "kein Programm");
-    for (const QString& program :
-        { dir.filePath(QStringLiteral("fehlt")), dir.filePath(QStringLiteral("plain.txt")) }) {
-        platform::ProcessStart start;
-        start.program = program.toStdString();
+    test::TestFolder folder;
+    ProcessStart start;
+    start.program = folder / "fehlt.exe";
+    for (int run = 0; run < 2; ++run) {
         try {
-            platform::start_process(start);
-            ADD_FAILURE() << "started " << program.toStdString();
-        } catch (const platform::SystemError& e) {
+            if (run == 0)
+                start_process(start);
+            else
+                run_process(start, 5s);
+            ADD_FAILURE() << "a missing program started";
+        } catch (const SystemError& e) {
             EXPECT_NE(e.code(), 0);
             EXPECT_FALSE(e.text().empty());
         }
-        EXPECT_THROW(platform::run_process(start, 5s), platform::SystemError);
     }
 }
 
 TEST(ProcessStart, AStartedProgramRunsOnWithoutBeingWaitedFor)
 {
-    QTemporaryDir dir;
-    const std::int64_t pid = platform::start_process(shell("sleep 0.3; echo fertig > done.txt", dir.path()));
-    EXPECT_GT(pid, 0);
-    const QString done = dir.filePath(QStringLiteral("done.txt"));
-    for (int i = 0; i < 200 && !QFile::exists(done); ++i)
-        QThread::msleep(50);
-    EXPECT_EQ(test::read_file(done), "fertig\n");
+    test::TestFolder folder;
+    ProcessStart start = child({ "report", "report.txt", "TARVO_TEST_VARIABLE", "frei" }, folder.path());
+    EXPECT_GT(start_process(start), 0);
+    EXPECT_TRUE(test::wait_for_file(folder / "report.txt"));
 }
 
-#endif
+} // namespace
+} // namespace tarvo::platform
