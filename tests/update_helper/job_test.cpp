@@ -177,8 +177,10 @@ TEST_F(HelperJob, FailuresBeforeTheInstallLeaveEverythingAsItWas)
             signature },
         { "signature of another text",
             [](HelperJob& t) {
-                test::write_file(QDir(t.work).filePath(QStringLiteral("update.json.sig")),
-                    test::read_file(QDir(t.work).filePath(QStringLiteral("update.json.sig"))).replace('A', 'B'));
+                const QString path = QDir(t.work).filePath(QStringLiteral("update.json.sig"));
+                QByteArray signature = test::read_file(path);
+                signature[0] = signature[0] == 'A' ? 'B' : 'A';
+                test::write_file(path, signature);
             },
             signature },
         { "package changed after the download",
