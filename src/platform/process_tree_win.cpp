@@ -3,8 +3,9 @@
 #include "platform/system_error.h"
 
 // winsock2.h before windows.h, which would otherwise pull in the old winsock.h and clash with it
-#include <windows.h>
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <string>
 

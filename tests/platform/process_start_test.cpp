@@ -73,10 +73,16 @@ TEST(ProcessStart, TheExitCodeComesBack)
 
 TEST(ProcessStart, AProgramStillRunningAtTheTimeOutIsKilled)
 {
+    test::TestFolder folder;
     const auto start = std::chrono::steady_clock::now();
-    const ProcessEnd end = run_process(child({ "sleep", "60" }), 1s);
+    // time enough for a loaded machine to start it and let it write its id
+    const ProcessEnd end = run_process(child({ "pid-and-sleep", (folder / "pid").string(), "60" }), 3s);
     EXPECT_TRUE(end.killed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    // killed and collected: nothing of it runs on
+    const std::string pid = test::read_text(folder / "pid");
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(test::process_exists(std::stoll(pid)));
 }
 
 TEST(ProcessStart, AMissingProgramFailsWithTheSystemsText)
