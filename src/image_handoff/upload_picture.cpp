@@ -1,0 +1,96 @@
+#include "image_handoff/image_handoff.h"
+
+#include "core/errors.h"
+#include "canvas/club_themes.h"
+#include "canvas/png_encoding.h"
+#include "graphics/social.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace tarvo::image_handoff {
+
+namespace {
+
+QString upload_format()
+{
+    for (const canvas::Format& f : canvas::FORMATS)
+        if (f.name.startsWith(QStringLiteral("9:16")))
+            return f.name;
+    throw InputError(QStringLiteral("Kein 9:16-Format vorhanden."));
+}
+
+void make_folder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw PlatformError(
+            QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+Json image_history(const Json& history)
+{
+    Json confirmed = Json::array();
+    if (!history.is_array())
+        return confirmed;
+    for (const Json& entry : history) {
+        if (!entry.is_object())
+            continue;
+        const auto url = entry.find("image_url");
+        const auto status = entry.find("status");
+        if (url != entry.end() && url->is_string() && !url->get<std::string>().empty() && status != entry.end()
+            && *status == "bestätigt")
+            confirmed.push_back(entry);
+    }
+    const auto time = [](const Json& entry) {
+        const auto t = entry.find("time");
+        return t != entry.end() && t->is_string() ? t->get<std::string>() : std::string();
+    };
+    std::stable_sort(
+        confirmed.begin(), confirmed.end(), [&](const Json& a, const Json& b) { return time(a) > time(b); });
+    return confirmed;
+}
+
+QString prepare(const reports::MatchRecord& record, const Json& settings, const QString& folder)
+{
+    make_folder(folder);
+    reports::MatchRecord graphic = record;
+    graphic.report = record.image_report.value_or(record.report);
+    Json social = Json::object();
+    if (settings.is_object()) {
+        const auto stored = settings.find("social");
+        if (stored != settings.end() && stored->is_object())
+            social = *stored;
+    }
+    const QImage page = graphics::render(graphic, social, QStringLiteral("Ausführlich"), upload_format()).first();
+    const QString name = filename(record);
+    const QByteArray png = canvas::png_bytes(page, true);
+
+    const QString subfolder = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::Id128));
+    make_folder(subfolder);
+    const QString path = QDir(subfolder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(png) != png.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(path);
+        QDir().rmdir(subfolder);
+        throw PlatformError(
+            QStringLiteral("Das Bild „%1“ kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)), why);
+    }
+    file.close();
+    if (QFileInfo(path).size() >= MAX_UPLOAD_BYTES) {
+        QFile::remove(path);
+        // the fresh folder held nothing else
+        QDir().rmdir(subfolder);
+        throw InputError(QStringLiteral("Das erzeugte Bild überschreitet 2 MB. Bitte Logo/Gestaltung anpassen oder "
+                                        "Bild-Upload in den Einstellungen ausschalten."));
+    }
+    return path;
+}
+
+} // namespace tarvo::image_handoff
