@@ -1,0 +1,158 @@
+#include "image_handoff/preview.h"
+
+#include "core/errors.h"
+#include "image_handoff/image_handoff.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace tarvo::image_handoff {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct CurlFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+[[noreturn]] void unreachable()
+{
+    throw OperationError(preview_failure_message());
+}
+
+struct Body {
+    CURL* easy = nullptr;
+    QByteArray bytes;
+    bool too_large = false;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user)
+{
+    auto* body = static_cast<Body*>(user);
+    long status = 0;
+    curl_easy_getinfo(body->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        return 0; // a redirect's or an error page's body is never read
+    const size_t total = size * count;
+    if (std::size_t(body->bytes.size()) + total > MAX_PREVIEW_BYTES) {
+        body->too_large = true;
+        return 0;
+    }
+    body->bytes.append(data, qsizetype(total));
+    return total;
+}
+
+// One GET without following redirects: the body, or the redirect target in `next`.
+QByteArray request(const QString& url, const update::HttpOptions& options, long timeout_ms, QString& next)
+{
+    const std::unique_ptr<CURL, CurlFree> easy(curl_easy_init());
+    if (!easy)
+        unreachable();
+    CURL* h = easy.get();
+    Body body;
+    body.easy = h;
+    const QByteArray url_bytes = url.toUtf8();
+    const QByteArray ca = options.ca_bundle.toLocal8Bit();
+    const QByteArray route = options.connect_to.toUtf8();
+    std::unique_ptr<curl_slist, ListFree> connect_to;
+
+    curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.ca_bundle.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+    } else {
+#ifdef _WIN32
+        curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+    if (!options.connect_to.isEmpty()) {
+        connect_to.reset(curl_slist_append(nullptr, route.constData()));
+        curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
+    }
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht");
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+
+    const CURLcode result = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 300 && status <= 399) {
+        const char* target = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
+        if (!target)
+            unreachable();
+        next = QString::fromUtf8(target);
+        return {};
+    }
+    if (result != CURLE_OK || body.too_large || status < 200 || status > 299)
+        unreachable();
+    return body.bytes;
+}
+
+} // namespace
+
+QString preview_failure_message()
+{
+    return QStringLiteral("Bildvorschau nicht erreichbar. Der gespeicherte Link bleibt verfügbar.");
+}
+
+QImage fetch_preview(const QString& address, const update::HttpOptions& options, std::chrono::milliseconds timeout)
+{
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK)
+        unreachable();
+    const Clock::time_point deadline = Clock::now() + timeout;
+    QString url = checked_url(address);
+    for (int hop = 0; hop <= options.max_redirects; ++hop) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            unreachable();
+        QString next;
+        const QByteArray body = request(url, options, long(left), next);
+        if (next.isEmpty())
+            return preview_image(body);
+        try {
+            url = checked_url(next);
+        } catch (const InputError&) {
+            unreachable(); // a redirect away from the site's pictures is never followed
+        }
+    }
+    unreachable();
+}
+
+QImage preview_image(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // the size comes from the header; nothing is decoded before it is known to be small enough
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MAX_PREVIEW_PIXELS)
+        unreachable();
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        unreachable();
+    if (image.width() > PREVIEW_BOX.width() || image.height() > PREVIEW_BOX.height())
+        image = image.scaled(PREVIEW_BOX, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace tarvo::image_handoff

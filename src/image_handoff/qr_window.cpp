@@ -1,0 +1,225 @@
+#include "image_handoff/qr_window.h"
+
+#include "core/errors.h"
+#include "handoff/store.h"
+#include "image_handoff/image_handoff.h"
+#include "image_handoff/preview.h"
+#include "image_handoff/qr_code.h"
+#include "ui/poller.h"
+#include "ui/worker.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarvo::image_handoff {
+
+namespace {
+
+constexpr int POLL_MS = 150;
+
+QString text_of(const Json& entry, const char* key)
+{
+    const auto value = entry.find(key);
+    return value != entry.end() && value->is_string() ? qstr(*value) : QString();
+}
+
+QString no_picture()
+{
+    return QStringLiteral("Kein Bild vorhanden");
+}
+
+} // namespace
+
+QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, update::HttpOptions http)
+    : QWidget(parent, Qt::Window)
+    , m_entries(std::move(entries))
+    , m_load_preview(load_preview)
+    , m_http(std::move(http))
+    , m_results(std::make_shared<ui::EventQueue<PreviewResult>>())
+{
+    setObjectName(QStringLiteral("qr_window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Übermittelte Bilder · QR-Code"));
+    resize(1000, 780);
+    setMinimumSize(850, 650);
+    build();
+    if (!m_entries.empty()) {
+        int chosen = 0;
+        for (int i = 0; i < int(m_entries.size()); ++i)
+            if (!address.isEmpty() && text_of(m_entries[size_t(i)], "image_url") == address) {
+                chosen = i;
+                break;
+            }
+        select(chosen);
+    }
+    // the poll ends with the window, however it is destroyed
+    m_poller = ui::poll_queue<PreviewResult>(
+        this, m_results, POLL_MS, [this](const ui::Event<PreviewResult>& event) { show_result(event.value); });
+}
+
+void QrWindow::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    auto* heading = new QLabel(QStringLiteral("Übermittelte Bilder · neueste zuerst"), this);
+    heading->setObjectName(QStringLiteral("qr_heading"));
+    column->addWidget(heading);
+
+    m_selector = new QComboBox(this);
+    m_selector->setObjectName(QStringLiteral("qr_entries"));
+    m_selector->setEditable(false);
+    for (const Json& entry : m_entries)
+        m_selector->addItem(text_of(entry, "time") + QStringLiteral(" | ") + text_of(entry, "game"));
+    m_selector->setCurrentIndex(-1);
+    connect(m_selector, &QComboBox::activated, this, [this](int index) { select(index); });
+    column->addWidget(m_selector);
+
+    auto* area = new QHBoxLayout;
+    m_preview = new QLabel(no_picture(), this);
+    m_preview->setObjectName(QStringLiteral("qr_preview"));
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setMinimumSize(PREVIEW_BOX);
+    area->addWidget(m_preview, 1);
+    auto* right = new QVBoxLayout;
+    right->addStretch(1);
+    m_code = new QLabel(this);
+    m_code->setObjectName(QStringLiteral("qr_code"));
+    m_code->setAlignment(Qt::AlignCenter);
+    right->addWidget(m_code, 0, Qt::AlignHCenter);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("qr_status"));
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_status->setFixedWidth(430); // wraps at 430 px
+    right->addWidget(m_status, 0, Qt::AlignHCenter);
+    right->addStretch(1);
+    area->addLayout(right, 1);
+    column->addLayout(area, 1);
+
+    m_link = new QLineEdit(this);
+    m_link->setObjectName(QStringLiteral("qr_link"));
+    m_link->setReadOnly(true);
+    column->addWidget(m_link);
+
+    auto* buttons = new QHBoxLayout;
+    auto* open = new QPushButton(QStringLiteral("Bild im Browser öffnen"), this);
+    open->setObjectName(QStringLiteral("qr_open"));
+    connect(open, &QPushButton::clicked, this, &QrWindow::open_link);
+    auto* copy = new QPushButton(QStringLiteral("Bildlink kopieren"), this);
+    copy->setObjectName(QStringLiteral("qr_copy"));
+    connect(copy, &QPushButton::clicked, this, &QrWindow::copy_link);
+    buttons->addWidget(open);
+    buttons->addWidget(copy);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+QString QrWindow::link() const
+{
+    return m_link->text();
+}
+
+void QrWindow::select(int index)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        return;
+    m_selector->setCurrentIndex(index);
+    run_selection();
+}
+
+void QrWindow::run_selection()
+{
+    const int index = m_selector->currentIndex();
+    if (index < 0)
+        return;
+    // a result still on its way belongs to an earlier selection, whatever this one turns out to be
+    const int generation = ++m_generation;
+    QString address;
+    try {
+        address = checked_url(text_of(m_entries[size_t(index)], "image_url"));
+    } catch (const InputError& e) {
+        // only a hand-edited history holds such an address: no code, no download, the reason below the code
+        m_link->clear();
+        m_code->clear();
+        m_preview->clear();
+        m_preview->setText(no_picture());
+        m_status->setText(e.message());
+        return;
+    }
+    m_link->setText(address);
+    m_code->setPixmap(QPixmap::fromImage(qr_image(address)));
+    m_preview->clear();
+    m_preview->setText(QStringLiteral("Bildvorschau wird geladen …"));
+    m_status->setText(QStringLiteral("QR-Code scannen, Bild öffnen und speichern."));
+    if (!m_load_preview)
+        return;
+    ui::start_worker([results = m_results, address, generation, http = m_http] {
+        PreviewResult result { generation, {}, {} };
+        try {
+            result.image = fetch_preview(address, http);
+        } catch (...) {
+            // every failure, whatever its kind, ends in the one preview message
+            result.image = QImage();
+            result.message = preview_failure_message();
+        }
+        results->post(QStringLiteral("preview"), result);
+    });
+}
+
+void QrWindow::poll()
+{
+    for (const ui::Event<PreviewResult>& event : m_results->take_all())
+        show_result(event.value);
+}
+
+void QrWindow::show_result(const PreviewResult& result)
+{
+    if (result.generation != m_generation)
+        return;
+    m_preview->clear();
+    if (result.image.isNull())
+        m_preview->setText(result.message);
+    else
+        m_preview->setPixmap(QPixmap::fromImage(result.image));
+}
+
+void QrWindow::open_link() const
+{
+    if (!link().isEmpty())
+        QDesktopServices::openUrl(QUrl(link()));
+}
+
+void QrWindow::copy_link() const
+{
+    if (!link().isEmpty())
+        QGuiApplication::clipboard()->setText(link());
+}
+
+QrWindow* show_qr(QWidget* parent, const QString& data_folder, const QString& address, bool load_preview,
+    const update::HttpOptions& http)
+{
+    Json entries = image_history(handoff::read_json(QStringLiteral("history.json"), Json::array(), data_folder));
+    if (!address.isEmpty()) {
+        checked_url(address);
+        bool listed = false;
+        for (const Json& entry : entries)
+            listed = listed || text_of(entry, "image_url") == address;
+        if (!listed)
+            entries.insert(entries.begin(),
+                Json::object({ { "time", "" }, { "game", "Aktuelles Bild" }, { "image_url", address.toStdString() } }));
+    }
+    auto* window = new QrWindow(parent, std::move(entries), address, load_preview, http);
+    window->show();
+    return window;
+}
+
+} // namespace tarvo::image_handoff
