@@ -1,0 +1,71 @@
+// The credential store at its seam, with standard types: the same cases on the Secret Service
+// (Linux, a private keyring) and the Credential Manager (Windows, a target of its own).
+#include "platform/credential_store.h"
+#include "platform/system_error.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "secret_service.h"
+using StoreFixture = tarvo::test::SecretServiceTest;
+#else
+using StoreFixture = ::testing::Test;
+#endif
+
+namespace tarvo::platform {
+namespace {
+
+const std::string TARGET = "TARVO-Spielbericht-Test/https://seam.example";
+const std::string OTHER = "TARVO-Spielbericht-Test/https://other.example";
+
+class CredentialSeam : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        remove_credential(TARGET);
+        remove_credential(OTHER);
+    }
+    void TearDown() override
+    {
+        remove_credential(TARGET);
+        remove_credential(OTHER);
+    }
+};
+
+TEST_F(CredentialSeam, RoundTripOfUtf8TextsAndAnEmptyStore)
+{
+    EXPECT_FALSE(find_credential(TARGET).has_value());
+    EXPECT_NO_THROW(remove_credential(TARGET));
+
+    // umlauts, a character outside the Basic Multilingual Plane and 1280 UTF-16 units in all
+    const std::string password = "Pässwört 😀 " + std::string(1268, 'x');
+    store_credential(TARGET, "Kommentar", "Müller", password);
+    const auto found = find_credential(TARGET);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->username, "Müller");
+    EXPECT_EQ(found->password, password);
+    EXPECT_FALSE(find_credential(OTHER).has_value());
+
+    remove_credential(TARGET);
+    EXPECT_FALSE(find_credential(TARGET).has_value());
+}
+
+TEST_F(CredentialSeam, AnotherUserNameReplacesTheCredential)
+{
+    store_credential(TARGET, "Kommentar", "erster", "eins");
+    store_credential(OTHER, "Kommentar", "anderer", "zwei");
+    store_credential(TARGET, "Kommentar", "zweiter", "drei");
+    const auto found = find_credential(TARGET);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->username, "zweiter");
+    EXPECT_EQ(found->password, "drei");
+    remove_credential(TARGET);
+    // one credential per target: nothing of the first user is left behind
+    EXPECT_FALSE(find_credential(TARGET).has_value());
+    ASSERT_TRUE(find_credential(OTHER).has_value());
+    EXPECT_EQ(find_credential(OTHER)->password, "zwei");
+}
+
+} // namespace
+} // namespace tarvo::platform
