@@ -51,6 +51,8 @@ App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* pare
     add_guide_key(this, m_dialogs);
     m_poller = ui::poll_queue<QString>(
         this, m_events, POLL_MS, [this](const ui::Event<QString>& event) { handle_event(event); });
+    // a confirmed upload opens its QR window; the handoff stays busy meanwhile
+    connect(this, &App::image_uploaded, this, [this](const QString& address) { open_qr(address); });
 }
 
 App::~App() = default;
@@ -83,8 +85,9 @@ QWidget* App::build_heading()
     heading->setFont(ui_font(20, true));
     layout->addWidget(heading);
     layout->addStretch(1);
-    // the settings dialog connects here
-    layout->addWidget(button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"), false));
+    auto* settings = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
+    connect(settings, &QPushButton::clicked, this, &App::open_settings);
+    layout->addWidget(settings);
     return row;
 }
 
@@ -107,11 +110,14 @@ QWidget* App::build_button_bar()
     m_social_button->setToolTip(QStringLiteral("Nach bestandener Plausibilitätsprüfung verfügbar."));
     connect(m_social_button, &QPushButton::clicked, this, [this] { open_social(); });
     layout->addWidget(m_social_button);
-    // the history window and the QR window connect to these two
     layout->addSpacing(16);
-    layout->addWidget(button(bar, QStringLiteral("history_button"), QStringLiteral("Übertragungsverlauf"), false));
+    auto* history = button(bar, QStringLiteral("history_button"), QStringLiteral("Übertragungsverlauf"));
+    connect(history, &QPushButton::clicked, this, &App::open_history);
+    layout->addWidget(history);
     layout->addSpacing(8);
-    layout->addWidget(button(bar, QStringLiteral("qr_button"), QStringLiteral("Bilder / QR-Codes"), false));
+    auto* pictures = button(bar, QStringLiteral("qr_button"), QStringLiteral("Bilder / QR-Codes"));
+    connect(pictures, &QPushButton::clicked, this, [this] { open_qr(); });
+    layout->addWidget(pictures);
     return bar;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/json_form.h"
+#include "handoff/login_window.h"
 #include "reports/match_record.h"
 #include "ui/dialogs.h"
 #include "ui/event_queue.h"
+#include "update_core/http.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,9 +36,15 @@ namespace tarvo::update {
 class UpdateWindow;
 }
 
+namespace tarvo::image_handoff {
+class QrWindow;
+}
+
 namespace tarvo::app {
 
 class MatchForm;
+class SettingsDialog;
+class HistoryWindow;
 
 // The browser handoff as the worker runs it: record, settings copy, progress and image callbacks;
 // returns the final status text or raises one of the program's errors.
@@ -94,6 +102,21 @@ public:
     // The handoff the send button runs; without one the send button stays disabled.
     void set_transfer(TransferFunction transfer);
 
+    // "⚙ Einstellungen": the settings dialog (modal, deleted on close).
+    SettingsDialog* open_settings();
+    // "Übertragungsverlauf": the history window for the history as it is now; null after an error box.
+    HistoryWindow* open_history();
+    // The QR window for an address (none: "Bilder / QR-Codes"); null after an error box over
+    // `box_parent` (this window when null).
+    image_handoff::QrWindow* open_qr(const QString& address = {}, QWidget* box_parent = nullptr);
+
+    // The test login of the login window; without one its test button stays disabled.
+    void set_test_login(handoff::TestLogin test_login);
+    // What the login window uses of this window.
+    handoff::LoginContext login_context();
+    // Trust and route of the QR window's preview downloads (tests add a test CA; checks stay on).
+    void set_preview_options(update::HttpOptions options) { m_preview_options = std::move(options); }
+
 Q_SIGNALS:
     // An "image" event: the address of a confirmed upload picture for the QR window.
     void image_uploaded(const QString& address);
@@ -116,6 +139,8 @@ private:
     Json m_settings;
     QString m_data_folder;
     TransferFunction m_transfer;
+    handoff::TestLogin m_test_login;
+    update::HttpOptions m_preview_options;
     std::optional<reports::MatchRecord> m_current;
     bool m_busy = false;
     std::shared_ptr<ui::EventQueue<QString>> m_events;

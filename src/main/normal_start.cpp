@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/errors.h"
+#include "handoff/site_login.h"
 #include "update_core/app_lock.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@ int run_normal()
     if (!settings)
         return 1;
     App window(dialogs, std::move(*settings), DATA());
+    window.set_test_login([](const QString& browser, const QString& username, const QString& password) {
+        return handoff::test_login(browser, username, password);
+    });
     window.show();
     return QApplication::exec();
 }

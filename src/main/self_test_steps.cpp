@@ -1,13 +1,18 @@
 #include "main/app.h"
 #include "main/self_test.h"
 
+#include "core/build_config.h"
 #include "core/errors.h"
 #include "editorial/editorial_window.h"
 #include "handoff/payload.h"
+#include "image_handoff/image_handoff.h"
+#include "image_handoff/qr_window.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 namespace tarvo::app {
 
@@ -25,9 +30,26 @@ void require(bool holds, const QString& what)
         throw OperationError(QStringLiteral("Selbsttest: ") + what);
 }
 
+namespace {
+
+// Opens the QR window without any download and closes it again; returns the link it showed.
+QString open_and_close_qr(App& app, const QString& address)
+{
+    image_handoff::QrWindow* window = image_handoff::show_qr(&app, app.data_folder(), address, false);
+    require(window != nullptr && window->isVisible(), QStringLiteral("das Bildfenster öffnet sich nicht."));
+    const QString link = window->link();
+    window->close();
+    return link;
+}
+
+} // namespace
+
 std::vector<SelfTestStep> window_steps()
 {
-    return {};
+    return {
+        { QStringLiteral("Bilder / QR-Codes"),
+            [](SelfTestContext& context) { open_and_close_qr(context.app, QString()); } },
+    };
 }
 
 std::vector<ReportStep> report_steps()
@@ -39,6 +61,22 @@ std::vector<ReportStep> report_steps()
                     file + QStringLiteral(" wurde nicht erkannt."));
                 require(context.app.check(false),
                     file + QStringLiteral(" besteht die Plausibilitätsprüfung nicht: ") + context.app.status()->text());
+            } },
+        { QStringLiteral("Upload-Bild"),
+            [](SelfTestContext& context, const QString& file) {
+                QTemporaryDir folder;
+                require(folder.isValid(), file + QStringLiteral(": kein temporärer Ordner für das Upload-Bild."));
+                const QString picture
+                    = image_handoff::prepare(context.app.submission(), context.app.settings(), folder.path());
+                require(QFileInfo(picture).size() < image_handoff::MAX_UPLOAD_BYTES,
+                    file + QStringLiteral(": das Upload-Bild ist nicht kleiner als 2000000 Bytes."));
+            } },
+        { QStringLiteral("QR-Fenster"),
+            [](SelfTestContext& context, const QString& file) {
+                const QString address
+                    = QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/ticker/self-test.png");
+                require(open_and_close_qr(context.app, address) == address,
+                    file + QStringLiteral(": das QR-Fenster zeigt die Bildadresse nicht."));
             } },
         { QStringLiteral("Offline-Bericht"),
             [](SelfTestContext& context, const QString& file) {

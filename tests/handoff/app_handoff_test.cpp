@@ -5,6 +5,7 @@
 
 #include "handoff/store.h"
 #include "handoff/transfer.h"
+#include "image_handoff/qr_window.h"
 #include "main/app.h"
 #include "main/start_settings.h"
 #include "reports/parser.h"
@@ -56,6 +57,7 @@ TEST(AppHandoff, AutomaticHandoffEndsWithTheConfirmationInTheStatusLine)
                             const handoff::Notify& notify, const handoff::Notify& on_image) {
         return handoff::transfer(record, copy, notify, on_image, options, folder);
     });
+    window.set_preview_options(site.http_options()); // the QR window's preview comes from the test site
     window.take_record(reports::parse(test::data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"))));
     QSignalSpy images(&window, &app::App::image_uploaded);
     auto* send = window.findChild<QPushButton*>(QStringLiteral("send_button"));
@@ -73,6 +75,13 @@ TEST(AppHandoff, AutomaticHandoffEndsWithTheConfirmationInTheStatusLine)
     ASSERT_EQ(site.uploads().size(), 1u);
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.front().front().toString(), site.uploads().front().url);
+    // the confirmed upload opened its QR window, which shows the picture the site received
+    const auto qr_windows = window.findChildren<image_handoff::QrWindow*>();
+    ASSERT_EQ(qr_windows.size(), 1);
+    EXPECT_EQ(qr_windows.front()->link(), site.uploads().front().url);
+    auto* preview = qr_windows.front()->findChild<QLabel*>(QStringLiteral("qr_preview"));
+    QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap().isNull(), 20000);
+    EXPECT_EQ(preview->pixmap().height(), 590);
     ASSERT_EQ(site.submissions().size(), 1u);
     EXPECT_EQ(site.submissions().front().field(QStringLiteral("heim")), window.collect().home);
     screenshot(window);

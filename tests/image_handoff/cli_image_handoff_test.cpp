@@ -1,4 +1,6 @@
 #include "core/build_config.h"
+#include "image_handoff/qr_code.h"
+#include "qr_decode.h"
 #include "test_support.h"
 
 #include <QFileInfo>
@@ -84,6 +86,26 @@ TEST(ImageHandoffCli, PrepareWritesThePictureWithTheStoredDesign)
     const CliRun no_out = cli({ QStringLiteral("prepare"), test::data_path(SAMPLE) });
     EXPECT_EQ(no_out.exit_code, 2);
     EXPECT_EQ(no_out.err, QStringLiteral("Zielordner mit --out angeben.\n"));
+}
+
+TEST(ImageHandoffCli, QrWritesExactlyTheWindowsCode)
+{
+    QTemporaryDir tmp;
+    const QString address = QStringLiteral("https://") + QString::fromUtf8(SITE_HOST)
+        + QStringLiteral("/sites/default/files/webform/ticker/self-test.png");
+    const QString file = tmp.filePath(QStringLiteral("code.png"));
+    const CliRun r = cli({ QStringLiteral("qr"), address, QStringLiteral("--out"), file });
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QImage written(file);
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB888), qr_image(address));
+    EXPECT_EQ(test::decode_qr(written), QStringList { address });
+
+    const CliRun refused
+        = cli({ QStringLiteral("qr"), QStringLiteral("https://anderer.example/sites/default/files/webform/x.png"),
+            QStringLiteral("--out"), tmp.filePath(QStringLiteral("nein.png")) });
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(refused.err, QStringLiteral("Keine gültige TARVO-Bildadresse.\n"));
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("nein.png"))));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The send button: duplicate question, busy state and the events of the handoff worker.
 #include "app_fixture.h"
 
+#include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/store.h"
 
@@ -31,7 +32,7 @@ struct GatedTransfer {
                    const std::function<void(const QString&)>& on_image) {
             *received = record;
             notify(QStringLiteral("Webformular wird ausgefüllt …"));
-            on_image(QStringLiteral("https://example.org/sites/default/files/webform/ticker/bild.png"));
+            on_image(QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/ticker/bild.png"));
             go.wait();
             if (fail)
                 throw OperationError(QStringLiteral("Die Website hat nicht geantwortet."));
@@ -61,6 +62,9 @@ TEST_F(SendTest, BusyUntilDoneAndImageEventsKeepIt)
     m_app->set_transfer(transfer.function());
     m_app->take_record(sample_record(4));
     m_app->report()->setPlainText(QStringLiteral("Bericht"));
+    update::HttpOptions nowhere; // the QR window's preview goes to a closed loopback port
+    nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
+    m_app->set_preview_options(nowhere);
     QSignalSpy images(m_app.get(), &app::App::image_uploaded);
 
     QTest::mouseClick(send_button(), Qt::LeftButton);
@@ -73,7 +77,7 @@ TEST_F(SendTest, BusyUntilDoneAndImageEventsKeepIt)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return images.count() == 1; }, WAIT_MS));
     EXPECT_EQ(images.at(0).at(0).toString(),
-        QStringLiteral("https://example.org/sites/default/files/webform/ticker/bild.png"));
+        QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/ticker/bild.png"));
     EXPECT_TRUE(m_app->busy());
     EXPECT_EQ(m_app->status()->text(), QStringLiteral("Webformular wird ausgefüllt …"));
 

@@ -28,10 +28,11 @@ TEST_F(AppTest, LayoutTextsAsTheUserSeesThem)
     EXPECT_EQ(m_app->status()->text(), FIRST_STATUS);
     EXPECT_TRUE(find<QLabel>(QStringLiteral("heading"))->font().bold());
     EXPECT_EQ(find<QLabel>(QStringLiteral("heading"))->font().pointSize(), 20);
-    // windows of later work are present but not yet connected
-    for (const char* name : { "settings_button", "social_button", "history_button", "qr_button" }) {
+    // the graphics wait for a passing check; settings, history and pictures are there from the start
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("social_button"))->isEnabled());
+    for (const char* name : { "settings_button", "history_button", "qr_button" }) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(find<QPushButton>(QString::fromLatin1(name))->isEnabled());
+        EXPECT_TRUE(find<QPushButton>(QString::fromLatin1(name))->isEnabled());
     }
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("load_button"))->isEnabled());
 }

@@ -1,9 +1,13 @@
-// The upload picture and its address rule: prepare, filename, rule checked-url.
+// The upload picture, its address rule and the QR code: prepare, filename, rule checked-url, qr.
 #include "command.h"
 #include "record_input.h"
 
 #include "core/errors.h"
 #include "image_handoff/image_handoff.h"
+#include "image_handoff/qr_code.h"
+
+#include <QFile>
+#include <QImageWriter>
 
 namespace tarvo::cli {
 
@@ -38,7 +42,25 @@ int checked_url_cmd(const QStringList& args)
     return 0;
 }
 
+// The QR code exactly as the QR window shows it for the address.
+int qr_cmd(const QStringList& args)
+{
+    const Args a = split_args(args);
+    if (a.positional.size() != 1)
+        throw InputError(QStringLiteral("Aufruf: spielbericht-cli qr ADDRESS --out FILE.png"));
+    const QString out_file = a.value(QStringLiteral("--out"));
+    if (out_file.isEmpty())
+        throw InputError(QStringLiteral("Zieldatei mit --out angeben."));
+    const QImage code = image_handoff::qr_image(image_handoff::checked_url(a.positional.first()));
+    QImageWriter writer(out_file, "png");
+    if (!writer.write(code))
+        throw PlatformError(QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(out_file), writer.errorString());
+    out(out_file);
+    return 0;
+}
+
 const Registrar prepare_registrar({ "prepare", "prepare FILE [--settings S.json] --out DIR", 2, prepare_cmd });
+const Registrar qr_registrar({ "qr", "qr ADDRESS --out FILE.png", 2, qr_cmd });
 // neither reads fonts nor needs the windowing system
 const Registrar filename_registrar({ "filename", "filename FILE", 2, filename_cmd, Application::core });
 const Registrar checked_url_registrar(

@@ -1,0 +1,52 @@
+#include "main/app.h"
+
+#include "core/errors.h"
+#include "handoff/store.h"
+#include "image_handoff/qr_window.h"
+#include "main/history_window.h"
+#include "main/settings_dialog.h"
+
+namespace tarvo::app {
+
+SettingsDialog* App::open_settings()
+{
+    auto* dialog = new SettingsDialog(*this);
+    dialog->show();
+    return dialog;
+}
+
+HistoryWindow* App::open_history()
+{
+    Json history;
+    try {
+        history = handoff::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
+    } catch (const Error& e) {
+        m_dialogs.error(this, QStringLiteral("Übertragungsverlauf"), e.message());
+        return nullptr;
+    }
+    auto* window = new HistoryWindow(*this, std::move(history));
+    window->show();
+    return window;
+}
+
+image_handoff::QrWindow* App::open_qr(const QString& address, QWidget* box_parent)
+{
+    try {
+        return image_handoff::show_qr(this, m_data_folder, address, true, m_preview_options);
+    } catch (const Error& e) {
+        m_dialogs.error(box_parent ? box_parent : this, QStringLiteral("Bilder / QR-Codes"), e.message());
+        return nullptr;
+    }
+}
+
+void App::set_test_login(handoff::TestLogin test_login)
+{
+    m_test_login = std::move(test_login);
+}
+
+handoff::LoginContext App::login_context()
+{
+    return { &m_settings, m_data_folder, [this] { return m_busy; }, &m_dialogs, m_test_login };
+}
+
+} // namespace tarvo::app

@@ -1,0 +1,84 @@
+#include "main/history_window.h"
+
+#include "core/errors.h"
+#include "image_handoff/image_handoff.h"
+#include "image_handoff/qr_window.h"
+#include "main/app.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvo::app {
+
+namespace {
+
+QString text_of(const Json& entry, const char* key)
+{
+    if (!entry.is_object())
+        return {};
+    const auto value = entry.find(key);
+    return value != entry.end() && value->is_string() ? qstr(*value) : QString();
+}
+
+} // namespace
+
+QString history_text(const Json& history)
+{
+    QString text;
+    if (!history.is_array())
+        return text;
+    // the file is appended to, so the newest entry stands last
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        text += text_of(*it, "time") + QStringLiteral(" | ") + text_of(*it, "status") + QStringLiteral(" | ")
+            + text_of(*it, "game") + QLatin1Char('\n') + text_of(*it, "detail") + QStringLiteral("\n\n");
+    return text;
+}
+
+HistoryWindow::HistoryWindow(App& app, Json history)
+    : QWidget(&app, Qt::Window)
+    , m_app(app)
+    , m_confirmed(image_handoff::image_history(history))
+{
+    setObjectName(QStringLiteral("history_window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Übertragungsverlauf"));
+    resize(850, 400);
+    auto* column = new QVBoxLayout(this);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("history_text"));
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setPlainText(history_text(history));
+    column->addWidget(m_text, 1);
+
+    if (m_confirmed.empty())
+        return;
+    m_images = new QComboBox(this);
+    m_images->setObjectName(QStringLiteral("history_images"));
+    m_images->setEditable(false);
+    int number = 0;
+    for (const Json& entry : m_confirmed)
+        m_images->addItem(QString::number(++number) + QStringLiteral(": ") + text_of(entry, "time")
+            + QStringLiteral(" | ") + text_of(entry, "game"));
+    m_images->setCurrentIndex(0);
+    m_images->setMinimumWidth(QFontMetrics(m_images->font()).averageCharWidth() * 90); // 90 characters
+    column->addWidget(m_images);
+    auto* show = new QPushButton(QStringLiteral("QR-Code zum gewählten Bild"), this);
+    show->setObjectName(QStringLiteral("history_qr"));
+    connect(show, &QPushButton::clicked, this, &HistoryWindow::open_selected);
+    column->addWidget(show, 0, Qt::AlignLeft);
+}
+
+image_handoff::QrWindow* HistoryWindow::open_selected()
+{
+    if (!m_images || m_images->currentIndex() < 0)
+        return nullptr;
+    const QString address = text_of(m_confirmed[size_t(m_images->currentIndex())], "image_url");
+    return m_app.open_qr(address, this);
+}
+
+} // namespace tarvo::app

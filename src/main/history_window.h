@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/json_form.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QPlainTextEdit;
+
+namespace tarvo::image_handoff {
+class QrWindow;
+}
+
+namespace tarvo::app {
+
+class App;
+
+// "Übertragungsverlauf": every handoff of the history as text, newest first, and the confirmed
+// upload pictures whose QR code can be shown again. Reads the history once, when it opens.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+public:
+    HistoryWindow(App& app, Json history);
+
+    // "QR-Code zum gewählten Bild": the QR window for the selected picture, or null after a box.
+    image_handoff::QrWindow* open_selected();
+
+    QPlainTextEdit* text() const { return m_text; }
+    QComboBox* images() const { return m_images; } // null without confirmed pictures
+
+private:
+    App& m_app;
+    Json m_confirmed;
+    QPlainTextEdit* m_text = nullptr;
+    QComboBox* m_images = nullptr;
+};
+
+// The history as the window lists it: per entry, newest first, "time | status | game", the
+// detail and an empty line.
+QString history_text(const Json& history);
+
+} // namespace tarvo::app
