@@ -156,6 +156,9 @@ private:
     QPushButton* m_social_button = nullptr;
 };
 
+// The program's handoff: the browser handoff with the data folder's history and uploads.
+TransferFunction browser_handoff(const QString& data_folder);
+
 // The window title "TARVO · Spielberichtsübergabe – v" + VERSION.
 QString window_title();
 

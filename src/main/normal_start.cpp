@@ -26,6 +26,7 @@ int run_normal()
     if (!settings)
         return 1;
     App window(dialogs, std::move(*settings), DATA());
+    window.set_transfer(browser_handoff(DATA()));
     window.set_test_login([](const QString& browser, const QString& username, const QString& password) {
         return handoff::test_login(browser, username, password);
     });
