@@ -159,11 +159,13 @@ protected:
             return {};
         const int signatures = e2e::world().served_signatures;
         if (!open_update_window(main_window)) {
-            no_settings_dialog = true;
+            ADD_FAILURE() << "no settings dialog";
             return {};
         }
         const QString updates = e2e::find_window(QStringLiteral("^TARVO-Spielbericht · Updates$"), 30);
         EXPECT_FALSE(updates.isEmpty()) << "no update window";
+        // the settings dialog saved the settings before it opened the update window
+        saved_settings = test::read_file(QDir(data).filePath(QStringLiteral("settings.json")));
         EXPECT_TRUE(e2e::wait_until([&] { return e2e::world().served_signatures > signatures; }, 30s));
         QThread::msleep(1000); // the window's next poll shows the release
         if (screenshots)
@@ -263,7 +265,7 @@ protected:
     QString data;
     QMap<QString, QByteArray> old_files;
     QList<qint64> started;
-    bool no_settings_dialog = false;
+    QByteArray saved_settings;
 };
 
 } // namespace
@@ -273,8 +275,9 @@ TEST_F(UpdateEndToEnd, TheInstalledProgramUpdatesItselfToTheNewVersion)
     e2e::publish(e2e::new_installation(), QStringLiteral("0.88"));
     const auto new_files = e2e::snapshot(e2e::new_installation());
     const Json result = update_through_the_window(true);
-    if (no_settings_dialog)
-        GTEST_SKIP() << "the main window has no settings dialog with \"Nach Updates suchen …\" yet";
+    const Json saved = Json::parse(saved_settings.toStdString(), nullptr, false);
+    EXPECT_EQ(saved.value("browser", ""), "Firefox");
+    EXPECT_EQ(saved.value("eigener_schlüssel", ""), "bleibt") << "saving lost a key it does not know";
     ASSERT_EQ(result.value("status", ""), "erfolgreich") << result.dump();
     EXPECT_EQ(result["version"], "0.88");
     const QDir work(e2e::work_folder(data));
@@ -285,11 +288,11 @@ TEST_F(UpdateEndToEnd, TheInstalledProgramUpdatesItselfToTheNewVersion)
     e2e::screenshot(QStringLiteral("new-version-running"));
 
     EXPECT_TRUE(e2e::snapshot(installation) == new_files) << "installed files differ from 0.88";
-    EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("settings.json"))), SETTINGS);
+    EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("settings.json"))), saved_settings);
     EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("history.json"))), HISTORY);
     const QDir backup(qstr(result["backup"]));
     EXPECT_TRUE(e2e::snapshot(backup.filePath(QStringLiteral("Programmdateien"))) == old_files);
-    EXPECT_EQ(test::read_file(backup.filePath(QStringLiteral("Nutzerdaten/settings.json"))), SETTINGS);
+    EXPECT_EQ(test::read_file(backup.filePath(QStringLiteral("Nutzerdaten/settings.json"))), saved_settings);
     EXPECT_EQ(test::read_file(backup.filePath(QStringLiteral("Nutzerdaten/history.json"))), HISTORY);
     EXPECT_EQ(e2e::read_json_file(backup.filePath(QStringLiteral("update-status.json")))["status"], "erfolgreich");
 }
