@@ -1,13 +1,19 @@
 // guide_screenshots OUT_FOLDER REPORTS_FOLDER: writes the pictures of the user guide from the
 // program's real windows, with a fixed sample report, fixed settings, fixed fonts and fixed window
-// sizes. Run under Xvfb by "cmake --build build --target guide-screenshots".
+// sizes. The website the windows talk to is the HTTPS test server on loopback. Run under Xvfb by
+// "cmake --build build --target guide-screenshots".
 #include "studio.h"
 
+#include "core/json_form.h"
 #include "editorial/editorial_window.h"
+#include "fixtures.h"
 #include "graphics/social_window.h"
+#include "https_server.h"
 #include "layout/template_editor.h"
 #include "main/app.h"
 #include "main/start_settings.h"
+#include "update/update_window.h"
+#include "update_core/constants.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,13 +49,35 @@ public:
     }
 };
 
+// A signed release 0.88 with its notes on the test server, as the publisher's tool would sign it.
+void publish_release(test::HttpsServer& server)
+{
+    Json manifest = Json::object();
+    manifest["schema"] = 1;
+    manifest["version"] = "0.88";
+    manifest["minimum_updater"] = "0.80";
+    manifest["url"] = (update::BASE_URL + QStringLiteral("TARVO-Spielbericht-0.88.zip")).toStdString();
+    manifest["sha256"] = std::string(64, 'a');
+    manifest["size"] = 47496397;
+    manifest["notes"] = "Neu in Version 0.88:\n- Verbesserungen und Fehlerbehebungen.";
+    const std::string bytes = json_file_text(manifest).toStdString();
+    const std::string signature = test::SigningKey::from_pem(QStringLiteral(TARVO_DEV_PRIVATE_KEY))
+                                      .sign(QByteArray::fromStdString(bytes))
+                                      .toStdString();
+    for (const auto& [name, body] : { std::pair { "update.json", bytes }, std::pair { "update.json.sig", signature } })
+        server.routes().Get("/sites/default/files/tool/" + std::string(name),
+            [body](const httplib::Request&, httplib::Response& response) {
+                response.set_content(body, "application/octet-stream");
+            });
+}
+
 void click(QWidget* window, const char* button)
 {
     if (auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button)))
         b->click();
 }
 
-int write_pictures(guide::Studio& studio, const QDir& reports, const QString& data)
+int write_pictures(guide::Studio& studio, const QDir& reports, const QString& data, test::HttpsServer& site)
 {
     app::App main_window(studio.dialogs(), app::default_settings(), data);
     main_window.move(0, 0);
@@ -89,6 +117,17 @@ int write_pictures(guide::Studio& studio, const QDir& reports, const QString& da
     studio.shoot(editor, QStringLiteral("vorlageneditor"));
     editor->close();
     social->close();
+
+    update::UpdateWindow updates(
+        &main_window, studio.dialogs(), [] { return false; },
+        update::UpdatePlace { QCoreApplication::applicationDirPath(), data, site.options() });
+    updates.move(0, 0);
+    updates.show();
+    if (!guide::Studio::wait_until([&updates] { return !updates.running(); }))
+        return 1;
+    updates.poll();
+    studio.shoot(&updates, QStringLiteral("update-fenster"));
+    updates.close();
     return 0;
 }
 
@@ -110,7 +149,11 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     guide::Studio studio(out);
-    const int result = write_pictures(studio, QDir(QString::fromLocal8Bit(argv[2])), data);
+    test::TestCa ca(scratch.path());
+    test::HttpsServer site(ca);
+    publish_release(site);
+    site.start();
+    const int result = write_pictures(studio, QDir(QString::fromLocal8Bit(argv[2])), data, site);
     for (const QString& path : studio.written())
         std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
     return result;
