@@ -37,6 +37,27 @@ QString first_line(const std::string& text)
     return line.size() > 300 ? line.left(300) + QStringLiteral(" …") : line;
 }
 
+// Why the driver could not be reached, in German; curl's own English text never reaches the user.
+QString unreachable_reason(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("keine Verbindung");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Zeitüberschreitung");
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("Verbindung abgebrochen");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("zu wenig Arbeitsspeicher");
+    default:
+        return QStringLiteral("Fehler %1").arg(int(code));
+    }
+}
+
 QString driver_file_name(const BrowserKind& kind)
 {
     return kind.driver + (QSysInfo::kernelType() == QStringLiteral("winnt") ? QStringLiteral(".exe") : QString());
@@ -210,8 +231,8 @@ nlohmann::json WebDriver::Connection::request(
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(headers);
     if (code != CURLE_OK)
-        throw DriverError(m_kind.name + QStringLiteral("-Treiber antwortet nicht (")
-                + QString::fromUtf8(curl_easy_strerror(code)) + QStringLiteral("). Wurde der Browser geschlossen?"),
+        throw DriverError(m_kind.name + QStringLiteral("-Treiber antwortet nicht (") + unreachable_reason(code)
+                + QStringLiteral("). Wurde der Browser geschlossen?"),
             QStringLiteral("driver unreachable"));
 
     nlohmann::json reply = nlohmann::json::parse(answer, nullptr, false);

@@ -14,6 +14,10 @@ namespace tarvo::platform {
 
 namespace {
 
+// CRED_MAX_CREDENTIAL_BLOB_SIZE of the current Windows SDK (5 * 512); mingw-w64's header still
+// has the old value 512
+constexpr size_t MAX_BLOB_BYTES = 5 * 512;
+
 [[noreturn]] void fail(DWORD code)
 {
     throw system_error(long(code));
@@ -52,6 +56,12 @@ void store_credential(
     if (!blob.empty())
         CopyMemory(blob.data(), units.data(), blob.size());
     SecureZeroMemory(units.data(), units.size() * sizeof(wchar_t));
+
+    // the documented limit of CredWriteW, which Windows refuses with ERROR_INVALID_PARAMETER
+    if (blob.size() > MAX_BLOB_BYTES) {
+        SecureZeroMemory(blob.data(), blob.size());
+        fail(ERROR_INVALID_PARAMETER);
+    }
 
     CREDENTIALW record {};
     record.Flags = 0;

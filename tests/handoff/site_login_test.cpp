@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <unistd.h>
+
 using namespace tarvo;
 using namespace tarvo::handoff;
 using tarvo::test::SiteOptions;
@@ -107,6 +111,37 @@ TEST(WebDriverStart, NothingOutlivesTheSession)
         driver.reset();
         EXPECT_EQ(processes_using(profile), 0);
         EXPECT_FALSE(QDir(profile).exists());
+    }
+}
+
+// A driver that went away mid-session is reported in German, not with the HTTP library's text.
+TEST(WebDriverStart, ADriverThatEndedIsReportedInGerman)
+{
+    TARVO_REQUIRE_CHROMIUM();
+    TestSite site;
+    QTemporaryDir data;
+    auto driver = test::open_browser(site, data.path());
+    driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
+    int killed = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the driver is a child of this test
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+        if (comm.readAll().trimmed() == "chromedriver" && fields.value(1).toLongLong() == getpid()) {
+            ::kill(pid.toInt(), SIGKILL);
+            ++killed;
+        }
+    }
+    ASSERT_EQ(killed, 1);
+    try {
+        driver->current_url();
+        FAIL() << "the driver still answered";
+    } catch (const OperationError& e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Chrome-Treiber antwortet nicht (keine Verbindung). Wurde der Browser geschlossen?"));
     }
 }
 

@@ -67,5 +67,41 @@ TEST_F(CredentialSeam, AnotherUserNameReplacesTheCredential)
     EXPECT_EQ(find_credential(OTHER)->password, "zwei");
 }
 
+// The store keeps the user name exactly as written: comparing names without regard to case
+// (Unicode case folding) is the caller's job, so the store must not fold or trim them itself.
+TEST_F(CredentialSeam, UserNamesComeBackExactlyAsWritten)
+{
+    for (const char* name : { "MÜLLER", "müller", " Straße ", "ǅemal 😀" }) {
+        SCOPED_TRACE(name);
+        store_credential(TARGET, "Kommentar", name, "geheim");
+        const auto found = find_credential(TARGET);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->username, std::string(name));
+    }
+}
+
+#ifdef _WIN32
+// The Credential Manager holds at most 2560 bytes of password (CRED_MAX_CREDENTIAL_BLOB_SIZE):
+// 1281 UTF-16 units are refused with ERROR_INVALID_PARAMETER and the stored credential stays.
+// (Wine's CredWriteW stores any size; the store checks the documented limit itself.)
+TEST_F(CredentialSeam, TheCredentialManagerRefusesMoreThan1280Units)
+{
+    store_credential(TARGET, "Kommentar", "erster", "eins");
+    for (const std::string& password : { std::string(1281, 'x'), "😀" + std::string(1279, 'x') }) {
+        try {
+            store_credential(TARGET, "Kommentar", "zweiter", password);
+            ADD_FAILURE() << "stored " << password.size() << " bytes";
+        } catch (const SystemError& e) {
+            EXPECT_EQ(e.code(), 87); // ERROR_INVALID_PARAMETER
+            EXPECT_FALSE(e.text().empty());
+        }
+    }
+    const auto found = find_credential(TARGET);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->username, "erster");
+    EXPECT_EQ(found->password, "eins");
+}
+#endif
+
 } // namespace
 } // namespace tarvo::platform
