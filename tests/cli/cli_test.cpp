@@ -124,6 +124,10 @@ TEST(CliRules, AnUnknownRuleShowsTheCommands)
 TEST(CliQuiet, NoQtWarningsAndNoFoldersOfItsOwn)
 {
     const std::string pdf = test::data_path(QStringLiteral("reports/Sportwinner-Spielbericht.pdf")).toStdString();
+    const std::string layout
+        = test::data_path(QStringLiteral("../../resources/templates/6er-9x16-ausfuehrlich.json")).toStdString();
+    QTemporaryDir work;
+    const std::string png = QDir(work.path()).filePath(QStringLiteral("qr.png")).toStdString();
     struct Case {
         Words args;
         bool touches_nothing;
@@ -131,6 +135,10 @@ TEST(CliQuiet, NoQtWarningsAndNoFoldersOfItsOwn)
         { { "rule", "version", "0.87" }, true },
         { { "rule", "version", "x" }, true }, // a failure prints its message and nothing else
         { { "parse", pdf }, true }, { { "identity", pdf }, true }, { { "report", pdf }, true },
+        { { "check", pdf }, true }, { { "payload", pdf }, true }, { { "filename", pdf }, true },
+        { { "caption", pdf }, true }, { { "validate-template", layout }, true },
+        { { "arrange", layout, "--columns", "2" }, true },
+        { { "qr", "https://" + HOST + "/sites/default/files/webform/bild.png", "--out", png }, true },
         { { "template", "4" }, false }, // draws text: a GUI application, whose warnings are dropped
     };
     for (const Case& c : cases) {
@@ -140,15 +148,19 @@ TEST(CliQuiet, NoQtWarningsAndNoFoldersOfItsOwn)
             { { QStringLiteral("XDG_RUNTIME_DIR"), {} }, { QStringLiteral("XDG_DATA_HOME"), {} },
                 { QStringLiteral("LOCALAPPDATA"), {} }, { QStringLiteral("TMPDIR"), tmp.path() },
                 { QStringLiteral("HOME"), home.path() } });
-        EXPECT_FALSE(run.out.isEmpty() && run.err.isEmpty());
+        // "check" and "validate-template" say nothing when all is well
+        EXPECT_FALSE(
+            run.out.isEmpty() && run.err.isEmpty() && c.args[0] != "check" && c.args[0] != "validate-template");
         EXPECT_FALSE(run.err.contains(QStringLiteral("QStandardPaths"))) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << run.err.toStdString();
-        if (run.exit_code == 0)
+        if (run.exit_code == 0) {
             EXPECT_EQ(run.err, QString());
+        }
         EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        if (c.touches_nothing)
+        if (c.touches_nothing) {
             EXPECT_EQ(
                 QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
     }
 }
 

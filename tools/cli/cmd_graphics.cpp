@@ -68,7 +68,8 @@ int caption_cmd(const QStringList& args)
 
 const Registrar render_registrar(
     { "render", "render FILE [--mode M] [--format F] [--settings S.json] --out DIR", 1, render_cmd });
-const Registrar caption_registrar({ "caption", "caption FILE [--settings S.json]", 1, caption_cmd });
+// the post text needs no fonts and no windowing system
+const Registrar caption_registrar({ "caption", "caption FILE [--settings S.json]", 1, caption_cmd, Application::core });
 
 } // namespace
 

@@ -60,8 +60,8 @@ int qr_cmd(const QStringList& args)
 }
 
 const Registrar prepare_registrar({ "prepare", "prepare FILE [--settings S.json] --out DIR", 2, prepare_cmd });
-const Registrar qr_registrar({ "qr", "qr ADDRESS --out FILE.png", 2, qr_cmd });
-// neither reads fonts nor needs the windowing system
+// these read no fonts and need no windowing system
+const Registrar qr_registrar({ "qr", "qr ADDRESS --out FILE.png", 2, qr_cmd, Application::core });
 const Registrar filename_registrar({ "filename", "filename FILE", 2, filename_cmd, Application::core });
 const Registrar checked_url_registrar(
     { "rule checked-url", "rule checked-url ADDRESS", 2, checked_url_cmd, Application::core });

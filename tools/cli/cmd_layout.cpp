@@ -117,8 +117,10 @@ int regions_command(const QStringList& args)
 
 const Registrar template_cmd(
     { "template", "template COUNT [--mode M] [--format F] [--role R] | template COUNT --legacy", 1, template_command });
-const Registrar validate_cmd({ "validate-template", "validate-template T.json", 1, validate_command });
-const Registrar arrange_cmd({ "arrange", "arrange T.json --columns N", 1, arrange_command });
+// checking and arranging a template read no fonts and need no windowing system
+const Registrar validate_cmd(
+    { "validate-template", "validate-template T.json", 1, validate_command, Application::core });
+const Registrar arrange_cmd({ "arrange", "arrange T.json --columns N", 1, arrange_command, Application::core });
 const Registrar regions_cmd({ "regions",
     "regions FILE [--template T.json | --mode M --format F --role R] [--row-start N] "
     "[--png SEITE.png]",
