@@ -4,6 +4,7 @@
 #include "layout/editor_panel.h"
 #include "layout/template_editor.h"
 #include "reports/parser.h"
+#include "ui/accent_room.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    tarvo::ui::keep_accents_visible(application);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         std::fputs("graphics_window_preview REPORT.pdf [MODE [FORMAT]] [--editor] [--select ID] [--colours]\n", stderr);

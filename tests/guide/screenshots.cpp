@@ -19,6 +19,7 @@
 #include "main/history_window.h"
 #include "main/settings_dialog.h"
 #include "main/start_settings.h"
+#include "ui/accent_room.h"
 #include "update/update_window.h"
 #include "update_core/constants.h"
 
@@ -273,6 +274,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
     QApplication::setStyle(new GuideStyle);
+    ui::keep_accents_visible(application);
     QApplication::setCursorFlashTime(0);
 
     const QString out = QString::fromLocal8Bit(argv[1]);

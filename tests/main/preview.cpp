@@ -1,6 +1,7 @@
 // main_window_preview REPORT.pdf: the main window with that report loaded, as the user sees it.
 #include "main/app.h"
 #include "main/start_settings.h"
+#include "ui/accent_room.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    tarvo::ui::keep_accents_visible(application);
     if (argc < 2) {
         std::fputs("main_window_preview REPORT.pdf\n", stderr);
         return 2;

@@ -11,6 +11,7 @@
 #include "main/settings_dialog.h"
 #include "main/start_settings.h"
 #include "test_site.h"
+#include "ui/accent_room.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ui::keep_accents_visible(application);
     const QStringList windows
         = { QStringLiteral("settings"), QStringLiteral("login"), QStringLiteral("history"), QStringLiteral("qr") };
     if (argc < 3 || !windows.contains(QString::fromLocal8Bit(argv[1]))) {

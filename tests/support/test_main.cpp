@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #ifdef TARVO_TEST_WIDGETS
+#include "ui/accent_room.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+#ifdef TARVO_TEST_WIDGETS
+    tarvo::ui::keep_accents_visible(app); // windows are tested as the program shows them
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
