@@ -25,10 +25,10 @@ struct ProcessTree::Impl {
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
+// the system's code and its own text, as every platform service reports a failure
+[[noreturn]] void fail()
 {
-    const int code = errno;
-    throw SystemError(code, std::string(what) + ": " + std::strerror(code));
+    throw system_error(errno);
 }
 
 bool reap(ProcessTree::Impl& impl, bool wait)
@@ -58,12 +58,14 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        fail("pipe");
+        fail();
     const pid_t pid = fork();
     if (pid < 0) {
+        const int code = errno;
         close(report[0]);
         close(report[1]);
-        fail("fork");
+        errno = code;
+        fail();
     }
     if (pid == 0) {
         setpgid(0, 0); // its own group, so that ending it reaches what it started
@@ -92,7 +94,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
     if (got == sizeof code) {
         reap(*m_impl, true);
         errno = code;
-        fail("exec");
+        fail();
     }
 }
 
@@ -130,7 +132,7 @@ int free_loopback_port()
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
-        fail("socket");
+        fail();
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -140,7 +142,7 @@ int free_loopback_port()
         const int code = errno;
         close(s);
         errno = code;
-        fail("bind");
+        fail();
     }
     close(s);
     return ntohs(address.sin_port);

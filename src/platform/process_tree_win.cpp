@@ -1,9 +1,11 @@
 #include "platform/process_tree.h"
 
-#include "platform/system_error.h"
-
-// winsock2.h before windows.h, which would otherwise pull in the old winsock.h and clash with it
+// winsock2.h before windows.h (also included by wide_text_win.h), which would otherwise pull in
+// the old winsock.h and clash with it
 #include <winsock2.h>
+
+#include "platform/system_error.h"
+#include "platform/wide_text_win.h"
 
 #include <windows.h>
 
@@ -19,35 +21,10 @@ struct ProcessTree::Impl {
 
 namespace {
 
-std::string system_text(DWORD code)
+// the system's code and its own text, as every platform service reports a failure
+[[noreturn]] void fail(DWORD code = GetLastError())
 {
-    wchar_t* buffer = nullptr;
-    const DWORD length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text;
-    if (length && buffer) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, int(length), nullptr, 0, nullptr, nullptr);
-        text.resize(size_t(size));
-        WideCharToMultiByte(CP_UTF8, 0, buffer, int(length), text.data(), size, nullptr, nullptr);
-    }
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-[[noreturn]] void fail(const char* what, DWORD code = GetLastError())
-{
-    throw SystemError(long(code), std::string(what) + ": " + system_text(code));
-}
-
-std::wstring wide(const std::string& text)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
-    return out;
+    throw system_error(long(code));
 }
 
 // Quotes one argument so that CommandLineToArgvW reads it back unchanged.
@@ -89,18 +66,18 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
     std::wstring line;
     append_quoted(line, program.wstring());
     for (const std::string& arg : arguments)
-        append_quoted(line, wide(arg));
+        append_quoted(line, to_wide(arg));
 
     // closing the job's last handle ends every process in it, also when this program dies
     m_impl->job = CreateJobObjectW(nullptr, nullptr);
     if (!m_impl->job)
-        fail("CreateJobObjectW");
+        fail();
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (!SetInformationJobObject(m_impl->job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
         const DWORD code = GetLastError();
         CloseHandle(m_impl->job);
-        fail("SetInformationJobObject", code);
+        fail(code);
     }
 
     STARTUPINFOW startup {};
@@ -110,7 +87,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
             CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
         const DWORD code = GetLastError();
         CloseHandle(m_impl->job);
-        fail("CreateProcessW", code);
+        fail(code);
     }
     if (!AssignProcessToJobObject(m_impl->job, info.hProcess)) {
         const DWORD code = GetLastError();
@@ -118,7 +95,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
         CloseHandle(m_impl->job);
-        fail("AssignProcessToJobObject", code);
+        fail(code);
     }
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
@@ -159,12 +136,12 @@ int free_loopback_port()
 {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
-        fail("WSAStartup");
+        fail();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) {
         const DWORD code = DWORD(WSAGetLastError());
         WSACleanup();
-        fail("socket", code);
+        fail(code);
     }
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -175,7 +152,7 @@ int free_loopback_port()
         const DWORD code = DWORD(WSAGetLastError());
         closesocket(s);
         WSACleanup();
-        fail("bind", code);
+        fail(code);
     }
     closesocket(s);
     WSACleanup();

@@ -99,7 +99,7 @@ TEST(ProcessStart, AMissingProgramFailsWithTheSystemsText)
             ADD_FAILURE() << "a missing program started";
         } catch (const SystemError& e) {
             EXPECT_NE(e.code(), 0);
-            EXPECT_FALSE(e.text().empty());
+            EXPECT_EQ(e.text(), system_message(e.code()));
         }
     }
 }

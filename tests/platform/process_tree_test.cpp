@@ -67,7 +67,8 @@ TEST(ProcessTree, AMissingProgramFailsWithTheSystemsText)
         ADD_FAILURE() << "started a missing program";
     } catch (const SystemError& e) {
         EXPECT_NE(e.code(), 0);
-        EXPECT_FALSE(e.text().empty());
+        // the system's own text, nothing of ours around it
+        EXPECT_EQ(e.text(), system_message(e.code()));
     }
 }
 
