@@ -144,10 +144,13 @@ void QrWindow::run_selection()
     // a result still on its way belongs to an earlier selection, whatever this one turns out to be
     const int generation = ++m_generation;
     QString address;
+    QImage code;
     try {
         address = checked_url(text_of(m_entries[size_t(index)], "image_url"));
-    } catch (const InputError& e) {
-        // only a hand-edited history holds such an address: no code, no download, the reason below the code
+        code = qr_image(address);
+    } catch (const Error& e) {
+        // only a hand-edited history holds such an address (or one too long for a code): no code, no
+        // download, the reason below the code
         m_link->clear();
         m_code->clear();
         m_preview->clear();
@@ -156,7 +159,7 @@ void QrWindow::run_selection()
         return;
     }
     m_link->setText(address);
-    m_code->setPixmap(QPixmap::fromImage(qr_image(address)));
+    m_code->setPixmap(QPixmap::fromImage(code));
     m_preview->clear();
     m_preview->setText(QStringLiteral("Bildvorschau wird geladen …"));
     m_status->setText(QStringLiteral("QR-Code scannen, Bild öffnen und speichern."));

@@ -289,6 +289,23 @@ TEST_F(QrWindowTest, HandEditedAddressShowsItsMessageWithoutCodeOrRequest)
     EXPECT_EQ(m_requests.load(), 1);
 }
 
+TEST_F(QrWindowTest, AnAddressTooLongForACodeShowsItsMessageInsteadOfEndingTheProgram)
+{
+    const QString too_long = PICTURES + QString(3000, QLatin1Char('a')) + QStringLiteral(".png");
+    write_history(Json::array({
+        entry(QStringLiteral("2025-03-14 18:05:00"), QStringLiteral("bestätigt"), PICTURES + QStringLiteral("blau.png"),
+            QStringLiteral("Gut")),
+        entry(QStringLiteral("2025-03-15 18:05:00"), QStringLiteral("bestätigt"), too_long, QStringLiteral("Lang")),
+    }));
+    QrWindow* w = open({}, true);
+    EXPECT_EQ(
+        child<QLabel>(w, "qr_status")->text(), QStringLiteral("Für diese Adresse kann kein QR-Code erzeugt werden."));
+    EXPECT_TRUE(code(w).isNull());
+    EXPECT_EQ(w->link(), QString());
+    w->select(1);
+    EXPECT_EQ(test::decode_qr(code(w)), QStringList { PICTURES + QStringLiteral("blau.png") });
+}
+
 TEST_F(QrWindowTest, ClosingOrDestroyingTheParentEndsWindowAndPoll)
 {
     QPointer<QrWindow> closed = open(PICTURES + QStringLiteral("blau.png"), false);
