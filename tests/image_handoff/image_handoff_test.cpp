@@ -64,6 +64,12 @@ TEST(CheckedUrl, PassesOnlyWebformPicturesOfTheSite)
         { QStringLiteral("https://") + HOST + QStringLiteral("/?q=/sites/default/files/webform/x.png"), false },
         { QStringLiteral("https://") + HOST + QStringLiteral("/x/sites/default/files/webform/x.png"), false },
         { QStringLiteral(" https://") + HOST + path, false },
+        // dot segments would lead out of the webform folder once a client resolves them
+        { QStringLiteral("https://") + HOST + QStringLiteral("/sites/default/files/webform/../tool/update.json"),
+            false },
+        { QStringLiteral("https://") + HOST + QStringLiteral("/sites/default/files/webform/%2E%2e/x.png"), false },
+        { QStringLiteral("https://") + HOST + QStringLiteral("/sites/default/files/webform/./x.png"), false },
+        { QStringLiteral("https://") + HOST + QStringLiteral("/sites/default/files/webform/a..b/x...png"), true },
         { QString(), false },
     };
     for (const Case& c : cases) {
