@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,9 @@ void screenshot(QWidget& window)
         QTest::qWait(50);
     }
     QProcess::execute(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path });
+    // the main window alone as well, since the QR window that the confirmation opens covers part of it
+    const QString stem = path.endsWith(QStringLiteral(".png")) ? path.chopped(4) : path;
+    window.grab().save(stem + QStringLiteral("-main.png"));
 }
 
 TEST(AppHandoff, AutomaticHandoffEndsWithTheConfirmationInTheStatusLine)

@@ -43,23 +43,28 @@ TEST(AccentRoom, ALabelOneLineHighShowsTheWholeUmlaut)
         const char* what;
         QFont font;
         bool wrapped;
+        bool selectable = false;
     };
     const Case cases[] = {
         { "program font", QFont(), false },
         { "wrapped status line", QFont(), true },
         { "heading", app::ui_font(20, true), false },
+        { "selectable status line", QFont(), true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QLabel label(QStringLiteral("Überschrift ÄÖ"));
         label.setFont(c.font);
         label.setWordWrap(c.wrapped);
+        if (c.selectable)
+            label.setTextInteractionFlags(Qt::TextSelectableByMouse);
         label.setAutoFillBackground(true);
         label.ensurePolished(); // the test program keeps the room, as the program does
         label.resize(label.sizeHint().width(),
             label.heightForWidth(label.sizeHint().width()) > 0 ? label.heightForWidth(label.sizeHint().width())
                                                                : label.sizeHint().height());
-        EXPECT_EQ(label.contentsMargins().top(), accent_overflow(c.font));
+        if (!c.selectable)
+            EXPECT_EQ(label.contentsMargins().top(), accent_overflow(c.font));
         EXPECT_EQ(ink(label.grab().toImage()), ink(drawn_freely(label)));
     }
 }
@@ -75,6 +80,15 @@ TEST(AccentRoom, TheRoomFollowsTheFontAndKeepsTheLabelsOwnMargin)
     EXPECT_EQ(label.contentsMargins().top(), accent_overflow(label.font()));
     label.setFont(QFont());
     EXPECT_EQ(label.contentsMargins().top(), small);
+
+    // a selectable label keeps the room for every new text
+    QLabel status(QStringLiteral("PDF auswählen."));
+    status.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status.setAutoFillBackground(true);
+    status.ensurePolished();
+    status.setText(QStringLiteral("Übermittlung bestätigt: Vielen Dank!"));
+    status.resize(status.sizeHint());
+    EXPECT_EQ(ink(status.grab().toImage()), ink(drawn_freely(status)));
 
     // a margin of the label's own that already holds the dots is left as it is
     QLabel padded(QStringLiteral("Übermittlung"));
