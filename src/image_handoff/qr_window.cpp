@@ -51,6 +51,8 @@ QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool l
     setWindowTitle(QStringLiteral("Übermittelte Bilder · QR-Code"));
     resize(1000, 780);
     setMinimumSize(850, 650);
+    if (m_load_preview)
+        init_downloads();
     build();
     if (!m_entries.empty()) {
         int chosen = 0;
