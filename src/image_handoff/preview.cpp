@@ -113,15 +113,9 @@ QString preview_failure_message()
     return QStringLiteral("Bildvorschau nicht erreichbar. Der gespeicherte Link bleibt verfügbar.");
 }
 
-bool init_downloads()
-{
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
 QImage fetch_preview(const QString& address, const update::HttpOptions& options, std::chrono::milliseconds timeout)
 {
-    if (!init_downloads())
+    if (!update::init_downloads())
         unreachable();
     const Clock::time_point deadline = Clock::now() + timeout;
     QString url = checked_url(address);

@@ -18,11 +18,6 @@ inline constexpr std::size_t MAX_PREVIEW_BYTES = 5'000'000;
 inline constexpr qint64 MAX_PREVIEW_PIXELS = 20'000'000;
 inline constexpr QSize PREVIEW_BOX { 420, 590 };
 
-// Sets up the download library once and tells whether it is ready. The QR window calls it on the
-// GUI thread before its first download, so that no download thread is still setting the library up
-// while the program exits (its exit clean-up would pull the ground from under it).
-bool init_downloads();
-
 // The message the window shows for any preview that cannot be fetched or read.
 QString preview_failure_message();
 

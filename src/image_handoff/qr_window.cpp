@@ -52,7 +52,7 @@ QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool l
     resize(1000, 780);
     setMinimumSize(850, 650);
     if (m_load_preview)
-        init_downloads();
+        update::init_downloads();
     build();
     if (!m_entries.empty()) {
         int chosen = 0;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "layout/editor_panel.h"
 #include "layout/editor_preview.h"
+#include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 
@@ -26,14 +27,6 @@ const QString TemplateEditor::SAVED_STATUS
       u"verwendet."_s;
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 int chars_wide(const QWidget* w, int chars)
 {
@@ -119,8 +112,8 @@ QWidget* TemplateEditor::build_top_bar()
     connect(m_choices, &QComboBox::activated, this, &TemplateEditor::choose_template);
     h->addWidget(m_choices);
     h->addStretch(1);
-    m_redo_button = button(bar, u"redo_button"_s, u"↷ Wiederholen"_s);
-    m_undo_button = button(bar, u"undo_button"_s, u"↶ Rückgängig"_s);
+    m_redo_button = ui::push_button(bar, u"redo_button"_s, u"↷ Wiederholen"_s);
+    m_undo_button = ui::push_button(bar, u"undo_button"_s, u"↶ Rückgängig"_s);
     connect(m_redo_button, &QPushButton::clicked, this, &TemplateEditor::redo);
     connect(m_undo_button, &QPushButton::clicked, this, &TemplateEditor::undo);
     h->addWidget(m_redo_button);
@@ -191,22 +184,22 @@ QWidget* TemplateEditor::build_left_column()
     const std::pair<QString, QString> adds[]
         = { { u"text"_s, u"＋ Text"_s }, { u"rect"_s, u"＋ Fläche"_s }, { u"ellipse"_s, u"＋ Kreis"_s } };
     for (const auto& [kind, text] : adds) {
-        auto* b = button(column, u"add_"_s + kind, text);
+        auto* b = ui::push_button(column, u"add_"_s + kind, text);
         connect(b, &QPushButton::clicked, this, [this, kind] { add_node(kind); });
         v->addWidget(b);
     }
-    auto* paragraph = button(column, u"add_paragraph"_s, u"＋ Berichtsabsatz …"_s);
+    auto* paragraph = ui::push_button(column, u"add_paragraph"_s, u"＋ Berichtsabsatz …"_s);
     connect(paragraph, &QPushButton::clicked, this, &TemplateEditor::add_paragraph);
     v->addWidget(paragraph);
     auto* order = new QHBoxLayout;
-    auto* front = button(column, u"to_front"_s, u"Nach vorn"_s);
-    auto* back = button(column, u"to_back"_s, u"Nach hinten"_s);
+    auto* front = ui::push_button(column, u"to_front"_s, u"Nach vorn"_s);
+    auto* back = ui::push_button(column, u"to_back"_s, u"Nach hinten"_s);
     connect(front, &QPushButton::clicked, this, [this] { reorder(1); });
     connect(back, &QPushButton::clicked, this, [this] { reorder(-1); });
     order->addWidget(front);
     order->addWidget(back);
     v->addLayout(order);
-    auto* remove = button(column, u"remove_node"_s, u"Eigenes Element entfernen"_s);
+    auto* remove = ui::push_button(column, u"remove_node"_s, u"Eigenes Element entfernen"_s);
     connect(remove, &QPushButton::clicked, this, &TemplateEditor::remove_node);
     v->addWidget(remove);
     return column;
@@ -254,13 +247,13 @@ QWidget* TemplateEditor::build_bottom_bar()
     m_name->setFixedWidth(chars_wide(m_name, 30));
     connect(m_name, &QLineEdit::textChanged, this, &TemplateEditor::name_changed);
     h->addWidget(m_name);
-    auto* reset_button = button(bar, u"reset_template"_s, u"Standard wiederherstellen"_s);
+    auto* reset_button = ui::push_button(bar, u"reset_template"_s, u"Standard wiederherstellen"_s);
     connect(reset_button, &QPushButton::clicked, this, &TemplateEditor::reset);
     h->addWidget(reset_button);
     h->addStretch(1);
-    auto* copy = button(bar, u"save_copy"_s, u"Als Kopie speichern"_s);
-    auto* save_button = button(bar, u"save_template"_s, u"Vorlage speichern"_s);
-    auto* close_button = button(bar, u"close_editor"_s, u"Schließen"_s);
+    auto* copy = ui::push_button(bar, u"save_copy"_s, u"Als Kopie speichern"_s);
+    auto* save_button = ui::push_button(bar, u"save_template"_s, u"Vorlage speichern"_s);
+    auto* close_button = ui::push_button(bar, u"close_editor"_s, u"Schließen"_s);
     connect(copy, &QPushButton::clicked, this, [this] { save(true); });
     connect(save_button, &QPushButton::clicked, this, [this] { save(false); });
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);

@@ -3,6 +3,7 @@
 #include "main/command_line.h"
 #include "main/start_modes.h"
 #include "ui/accent_room.h"
+#include "update_core/http.h"
 #include "update_core/runtime.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int run_program(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ui::keep_accents_visible(application);
+    update::init_downloads();
     const Command command = read_command_line(QCoreApplication::arguments());
     switch (command.mode) {
     case Command::Mode::health_check:

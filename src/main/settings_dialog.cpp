@@ -6,6 +6,8 @@
 #include "handoff/store.h"
 #include "main/app.h"
 
+#include "ui/buttons.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -41,14 +43,6 @@ void add(QVBoxLayout* column, QWidget* widget, int side, int above, int below)
     row->addStretch(1);
     column->addLayout(row);
     column->addSpacing(below);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -91,7 +85,7 @@ SettingsDialog::SettingsDialog(App& app)
         this);
     add(column, info, 12, 12, 12);
 
-    auto* save_button = button(this, "settings_save", QStringLiteral("Speichern"));
+    auto* save_button = ui::push_button(this, QStringLiteral("settings_save"), QStringLiteral("Speichern"));
     connect(save_button, &QPushButton::clicked, this, &SettingsDialog::save);
     add(column, save_button, 0, 12, 12);
 
@@ -115,7 +109,8 @@ SettingsDialog::SettingsDialog(App& app)
             QStringLiteral("Version ") + QString::fromUtf8(VERSION) + QStringLiteral(" · Updateprüfung nur auf Wunsch"),
             this),
         16, 0, 0);
-    auto* update_button = button(this, "settings_updates", QStringLiteral("Nach Updates suchen …"));
+    auto* update_button
+        = ui::push_button(this, QStringLiteral("settings_updates"), QStringLiteral("Nach Updates suchen …"));
     connect(update_button, &QPushButton::clicked, this, &SettingsDialog::check_updates);
     add(column, update_button, 0, 12, 12);
     adjustSize();

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "ui/buttons.h"
 #include "ui/poller.h"
 #include "ui/worker.h"
 #include "update_core/constants.h"
@@ -32,14 +33,6 @@ QString failure_text(const std::exception& failure)
     if (const auto* error = dynamic_cast<const Error*>(&failure))
         return error->message();
     return QString::fromUtf8(failure.what());
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -90,10 +83,11 @@ UpdateWindow::UpdateWindow(QWidget* main_window, ui::Dialogs& dialogs, std::func
     column->addWidget(note);
 
     auto* row = new QHBoxLayout;
-    m_check = button(this, "check_button", QStringLiteral("Nach Updates suchen"));
-    m_install = button(this, "install_button", QStringLiteral("Herunterladen und installieren"));
+    m_check = ui::push_button(this, QStringLiteral("check_button"), QStringLiteral("Nach Updates suchen"));
+    m_install
+        = ui::push_button(this, QStringLiteral("install_button"), QStringLiteral("Herunterladen und installieren"));
     m_install->setEnabled(false);
-    m_close = button(this, "close_button", QStringLiteral("Schließen"));
+    m_close = ui::push_button(this, QStringLiteral("close_button"), QStringLiteral("Schließen"));
     row->addWidget(m_check);
     row->addWidget(m_install);
     row->addStretch(1);

@@ -6,7 +6,6 @@
 
 #include <exception>
 #include <memory>
-#include <mutex>
 
 namespace tarvo::update {
 
@@ -57,12 +56,6 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     return total;
-}
-
-void global_init()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 QString connection_failed()
@@ -193,9 +186,15 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
 
 } // namespace
 
+bool init_downloads()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
 void open_url(const QString& url, const BodySink& sink, const HttpOptions& options)
 {
-    global_init();
+    init_downloads();
     QString next = allowed_url(url);
     for (int hop = 0;; ++hop) {
         const QString target = request(next, sink, options);

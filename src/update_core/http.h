@@ -40,4 +40,9 @@ void open_url(const QString& url, const BodySink& sink, const HttpOptions& optio
 // At most limit bytes of the body; InputError "Updateinformationen sind zu groß." beyond that.
 QByteArray small_download(const QString& url, std::size_t limit, const HttpOptions& options = {});
 
+// Sets up the download library once and tells whether it is ready. Each program calls it on its main
+// thread before any worker starts: a worker still setting the library up while the program exits
+// would have the exit clean-up pull the ground from under it.
+bool init_downloads();
+
 } // namespace tarvo::update

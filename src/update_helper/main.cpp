@@ -1,5 +1,6 @@
 // TARVO-Update: installs an update that the main program has downloaded and verified.
 #include "ui/accent_room.h"
+#include "update_core/http.h"
 #include "update_core/runtime.h"
 #include "update_helper/helper_window.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TARVO-Update"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvo::ui::keep_accents_visible(application);
+    tarvo::update::init_downloads();
     tarvo::ui::QtDialogs dialogs;
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2 || args[0] != QStringLiteral("--job")) {

@@ -2,6 +2,8 @@
 // painting work in every test, then GoogleTest.
 #include <gmock/gmock.h>
 
+#include <curl/curl.h>
+
 #ifdef TARVO_TEST_WIDGETS
 #include "ui/accent_room.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
 #ifdef TARVO_TEST_WIDGETS
     tarvo::ui::keep_accents_visible(app); // windows are tested as the program shows them
 #endif
+    // the download library is set up before any test's worker thread, as the programs do
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include "core/errors.h"
+#include "update_core/http.h"
 
 #include <QGuiApplication>
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList args = QCoreApplication::arguments().mid(1 + words);
+    tarvo::update::init_downloads();
     try {
         return command->run(args);
     } catch (const tarvo::Error& e) {
