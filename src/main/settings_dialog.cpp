@@ -89,8 +89,8 @@ SettingsDialog::SettingsDialog(App& app)
     connect(save_button, &QPushButton::clicked, this, &SettingsDialog::save);
     add(column, save_button, 0, 12, 12);
 
-    auto* login_button = button(
-        this, "settings_login", QStringLiteral("Anmeldung auf ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" …"));
+    auto* login_button = ui::push_button(this, QStringLiteral("settings_login"),
+        QStringLiteral("Anmeldung auf ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" …"));
     connect(login_button, &QPushButton::clicked, this, &SettingsDialog::open_login);
     add(column, login_button, 0, 6, 6);
 
