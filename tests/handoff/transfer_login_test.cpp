@@ -109,14 +109,16 @@ TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
             EXPECT_TRUE(site.submissions().front().logged_in);
             EXPECT_TRUE(notes.contains(QStringLiteral("Anmeldung bestätigt. Meldeformular wird ausgefüllt …")));
         }
-        if (c.stored_password.isEmpty())
+        if (c.stored_password.isEmpty()) {
             EXPECT_TRUE(site.login_attempts().isEmpty());
-        else
+        } else {
             EXPECT_EQ(site.login_attempts(), QStringList { c.settings_user.trimmed() });
+        }
         EXPECT_TRUE(notes.contains(QStringLiteral("Anmeldung auf ") + SITE + QStringLiteral(" wird geprüft …")));
         // the password is in no file of the data folder
-        if (!c.stored_password.isEmpty())
+        if (!c.stored_password.isEmpty()) {
             EXPECT_EQ(files_containing(data.path(), c.stored_password), QStringList());
+        }
     }
 }
 

@@ -63,8 +63,9 @@ TEST(AccentRoom, ALabelOneLineHighShowsTheWholeUmlaut)
         label.resize(label.sizeHint().width(),
             label.heightForWidth(label.sizeHint().width()) > 0 ? label.heightForWidth(label.sizeHint().width())
                                                                : label.sizeHint().height());
-        if (!c.selectable)
+        if (!c.selectable) {
             EXPECT_EQ(label.contentsMargins().top(), accent_overflow(c.font));
+        }
         EXPECT_EQ(ink(label.grab().toImage()), ink(drawn_freely(label)));
     }
 }
