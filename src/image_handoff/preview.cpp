@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "image_handoff/image_handoff.h"
+#include "update_core/curl_handle.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,13 +16,6 @@ namespace tarvo::image_handoff {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct CurlFree {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 [[noreturn]] void unreachable()
 {
@@ -53,40 +47,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 // One GET without following redirects: the body, or the redirect target in `next`.
 QByteArray request(const QString& url, const update::HttpOptions& options, long timeout_ms, QString& next)
 {
-    const std::unique_ptr<CURL, CurlFree> easy(curl_easy_init());
+    const update::CurlEasy easy(curl_easy_init());
     if (!easy)
         unreachable();
     CURL* h = easy.get();
     Body body;
     body.easy = h;
-    const QByteArray url_bytes = url.toUtf8();
-    const QByteArray ca = options.ca_bundle.toLocal8Bit();
-    const QByteArray route = options.connect_to.toUtf8();
-    std::unique_ptr<curl_slist, ListFree> connect_to;
-
-    curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.ca_bundle.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
-    } else {
-#ifdef _WIN32
-        curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
-#endif
-    }
-    if (!options.connect_to.isEmpty()) {
-        connect_to.reset(curl_slist_append(nullptr, route.constData()));
-        curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
-    }
+    const update::CurlList route = update::set_connection(h, url, true, options);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht");
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
 

@@ -1,6 +1,7 @@
 #include "update_core/http.h"
 
 #include "update_core/address.h"
+#include "update_core/curl_handle.h"
 
 #include <curl/curl.h>
 
@@ -17,14 +18,8 @@ HttpError::HttpError(int status)
 
 namespace {
 
-struct CurlFree {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Easy = std::unique_ptr<CURL, CurlFree>;
-using List = std::unique_ptr<curl_slist, ListFree>;
+using Easy = CurlEasy;
+using List = CurlList;
 
 struct Transfer {
     CURL* easy = nullptr;
@@ -126,38 +121,13 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
     transfer.easy = h;
     transfer.sink = &sink;
     List headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
-    List connect_to;
-    const QByteArray url_bytes = url.toUtf8();
-    const QByteArray ca = options.ca_bundle.toLocal8Bit();
-    const QByteArray route = options.connect_to.toUtf8();
-
-    curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-#else
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.ca_bundle.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
-    } else {
-#ifdef _WIN32
-        curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
-#endif
-    }
-    if (!options.connect_to.isEmpty()) {
-        connect_to.reset(curl_slist_append(nullptr, route.constData()));
-        curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
-    }
+    const CurlList route = set_connection(h, url, false, options);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht-Updater");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
     // no byte for read_timeout_s seconds ends the transfer
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.read_timeout_s);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 

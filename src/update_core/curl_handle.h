@@ -1,0 +1,27 @@
+#pragma once
+
+// The libcurl handle and the connection rules that every download of the program shares.
+#include "update_core/http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace tarvo::update {
+
+struct CurlFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlFree>;
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+
+// Sets the address and the rules of every download on `handle`: HTTPS only (or HTTP too with
+// `allow_http`), no redirect followed by curl itself, the peer's certificate and name verified (on
+// Windows against the system's store; the options' CA file is trust that tests add), and the options'
+// route. Returns the route list, which must live as long as the transfer.
+CurlList set_connection(CURL* handle, const QString& url, bool allow_http, const HttpOptions& options);
+
+} // namespace tarvo::update
