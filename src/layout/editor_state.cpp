@@ -107,13 +107,13 @@ EditorState::EditorState(reports::MatchRecord data, Json settings, QString mode,
 
 void EditorState::load_page(int index)
 {
-    const PageSpec& spec = m_page_specs[index];
+    const PageSpec& page = m_page_specs[index];
     // what can fail comes first, so that a failure leaves the edited page as it was
-    QString scope = scope_key(m_count, m_mode, m_fmt, spec.role);
-    Json t = active_page(m_settings, m_count, m_mode, m_fmt, spec.role);
+    QString scope = scope_key(m_count, m_mode, m_fmt, page.role);
+    Json t = active_page(m_settings, m_count, m_mode, m_fmt, page.role);
     m_page_index = index;
-    m_role = spec.role;
-    m_row_start = spec.first_row;
+    m_role = page.role;
+    m_row_start = page.first_row;
     m_scope = std::move(scope);
     m_template = std::move(t);
     m_active_id = stored_active_id(m_settings, m_scope);

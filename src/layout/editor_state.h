@@ -162,7 +162,7 @@ public:
     bool reorder(int delta);
     // The built-in template of the scope, one undo step.
     void reset();
-    // Another page spec of the "Detailserie": its template and a fresh undo history.
+    // Another page of the "Detailserie": its template and a fresh undo history.
     void change_page(int index);
     // A stored template or, without id, the built-in one; counts as changed until saved.
     void choose_template(const std::optional<QString>& id);

@@ -130,8 +130,8 @@ QWidget* TemplateEditor::build_page_bar()
     m_pages = new QComboBox(bar);
     m_pages->setObjectName(u"page_list"_s);
     m_pages->setMinimumWidth(chars_wide(m_pages, 26));
-    for (const PageSpec& spec : m_state.page_specs())
-        m_pages->addItem(spec.title);
+    for (const PageSpec& page : m_state.page_specs())
+        m_pages->addItem(page.title);
     connect(m_pages, &QComboBox::activated, this, &TemplateEditor::change_page);
     h->addWidget(m_pages);
     h->addWidget(new QLabel(u"Duellseiten teilen sich eine Vorlage. Berichtsseite im Export optional."_s, bar));
