@@ -101,8 +101,9 @@ TEST(SocialDesign, SavingTheDesignKeepsEveryOtherKey)
         EXPECT_EQ(updated["social_drafts"]["other"], "Text eines anderen Spiels");
         EXPECT_EQ(updated["social_drafts"]["id1"], "Post");
         EXPECT_EQ(updated.contains("club_themes"), c.theme);
-        if (c.theme)
+        if (c.theme) {
             EXPECT_EQ(updated["club_themes"][c.sender], updated["social"]);
+        }
     }
 }
 

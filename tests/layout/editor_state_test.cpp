@@ -150,8 +150,9 @@ TEST(EditorState, RefusedInputLeavesTheTemplateAlone)
         fields[QString::fromLatin1(c.key)].text = c.typed;
         const QString message = message_of([&] { e.apply_properties(fields); });
         EXPECT_FALSE(message.isEmpty());
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(message, c.message);
+        }
         EXPECT_EQ(e.tmpl(), before);
         EXPECT_TRUE(e.undo_stack().empty());
     }
