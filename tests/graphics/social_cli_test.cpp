@@ -11,16 +11,11 @@
 namespace tarvo::graphics {
 namespace {
 
-struct CliRun {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
+using CliRun = test::TextResult;
 
 CliRun cli(const QStringList& args)
 {
-    const test::ProcessResult r = test::run_process(QStringLiteral(TARVO_CLI_PATH), args);
-    return { r.exit_code, QString::fromUtf8(r.out), QString::fromUtf8(r.err) };
+    return test::run_text(QStringLiteral(TARVO_CLI_PATH), args);
 }
 
 class Cli : public ::testing::Test {

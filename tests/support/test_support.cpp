@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +51,33 @@ ProcessResult run_process(
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
     return { p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError() };
+}
+
+TextResult run_text(const QString& program, const QStringList& args)
+{
+    const ProcessResult r = run_process(program, args);
+    return { r.exit_code, QString::fromUtf8(r.out), QString::fromUtf8(r.err) };
+}
+
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = read_file(path);
+    }
+    return files;
+}
+
+qint64 ended_pid()
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/true"), {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
 }
 
 } // namespace tarvo::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,5 +30,19 @@ ProcessResult run_process(const QString& program, const QStringList& args);
 // The same with these variables changed (an empty value unsets one) in the child's environment.
 ProcessResult run_process(
     const QString& program, const QStringList& args, const QList<std::pair<QString, QString>>& environment);
+
+// The same with standard output and error as UTF-8 text.
+struct TextResult {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+TextResult run_text(const QString& program, const QStringList& args);
+
+// Every file below a folder (hidden ones too) by its relative path, with its content.
+QMap<QString, QByteArray> snapshot(const QString& folder);
+
+// A process id that no process has any more.
+qint64 ended_pid();
 
 } // namespace tarvo::test

@@ -27,9 +27,6 @@ World& world();
 QString old_installation();
 QString new_installation();
 
-// Every file below a folder with its content.
-QMap<QString, QByteArray> snapshot(const QString& folder);
-
 // Copies a folder with its files' permissions.
 void copy_tree(const QString& from, const QString& to);
 

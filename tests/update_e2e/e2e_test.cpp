@@ -34,16 +34,7 @@ const QByteArray SETTINGS
     = "{\n  \"browser\": \"Firefox\",\n  \"auto\": false,\n  \"eigener_schlüssel\": \"bleibt\"\n}";
 const QByteArray HISTORY = "[\n  {\n    \"key\": \"abc\",\n    \"status\": \"bestätigt\"\n  }\n]";
 
-// A process id that no process has any more.
-qint64 ended_pid()
-{
-    QProcess p;
-    p.start(QStringLiteral("/bin/true"), {});
-    p.waitForStarted();
-    const qint64 pid = p.processId();
-    p.waitForFinished();
-    return pid;
-}
+using test::ended_pid;
 
 // Opens the update window from the main window: "⚙ Einstellungen", then "Nach Updates suchen …".
 bool open_update_window(const QString& main_window)
@@ -113,7 +104,7 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(QDir(e2e::old_installation()).filePath(update::INVENTORY)));
         installation = dir.filePath(QStringLiteral("TARVO-Spielbericht"));
         e2e::copy_tree(e2e::old_installation(), installation);
-        old_files = e2e::snapshot(installation);
+        old_files = test::snapshot(installation);
         appdata = dir.filePath(QStringLiteral("AppData/Local"));
         data = QDir(appdata).filePath(QStringLiteral("TARVO-Spielbericht"));
         test::write_file(QDir(data).filePath(QStringLiteral("settings.json")), SETTINGS);
@@ -254,7 +245,7 @@ protected:
 
     void expect_untouched()
     {
-        EXPECT_TRUE(e2e::snapshot(installation) == old_files) << "the installation changed";
+        EXPECT_TRUE(test::snapshot(installation) == old_files) << "the installation changed";
         EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("settings.json"))), SETTINGS);
         EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("history.json"))), HISTORY);
     }
@@ -273,7 +264,7 @@ protected:
 TEST_F(UpdateEndToEnd, TheInstalledProgramUpdatesItselfToTheNewVersion)
 {
     e2e::publish(e2e::new_installation(), QStringLiteral("0.88"));
-    const auto new_files = e2e::snapshot(e2e::new_installation());
+    const auto new_files = test::snapshot(e2e::new_installation());
     const Json result = update_through_the_window(true);
     const Json saved = Json::parse(saved_settings.toStdString(), nullptr, false);
     EXPECT_EQ(saved.value("browser", ""), "Firefox");
@@ -287,11 +278,11 @@ TEST_F(UpdateEndToEnd, TheInstalledProgramUpdatesItselfToTheNewVersion)
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(result["started_pid"].get<qint64>())));
     e2e::screenshot(QStringLiteral("new-version-running"));
 
-    EXPECT_TRUE(e2e::snapshot(installation) == new_files) << "installed files differ from 0.88";
+    EXPECT_TRUE(test::snapshot(installation) == new_files) << "installed files differ from 0.88";
     EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("settings.json"))), saved_settings);
     EXPECT_EQ(test::read_file(QDir(data).filePath(QStringLiteral("history.json"))), HISTORY);
     const QDir backup(qstr(result["backup"]));
-    EXPECT_TRUE(e2e::snapshot(backup.filePath(QStringLiteral("Programmdateien"))) == old_files);
+    EXPECT_TRUE(test::snapshot(backup.filePath(QStringLiteral("Programmdateien"))) == old_files);
     EXPECT_EQ(test::read_file(backup.filePath(QStringLiteral("Nutzerdaten/settings.json"))), saved_settings);
     EXPECT_EQ(test::read_file(backup.filePath(QStringLiteral("Nutzerdaten/history.json"))), HISTORY);
     EXPECT_EQ(e2e::read_json_file(backup.filePath(QStringLiteral("update-status.json")))["status"], "erfolgreich");

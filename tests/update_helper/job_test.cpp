@@ -29,28 +29,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every file below a folder with its content.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = test::read_file(path);
-    }
-    return files;
-}
-
-// A process id that no process has any more.
-qint64 ended_pid()
-{
-    QProcess p;
-    p.start(QStringLiteral("/bin/true"), {});
-    p.waitForStarted();
-    const qint64 pid = p.processId();
-    p.waitForFinished();
-    return pid;
-}
+using test::ended_pid;
+using test::snapshot;
 
 class HelperJob : public ::testing::Test {
 public:
