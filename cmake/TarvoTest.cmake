@@ -1,8 +1,11 @@
-# tarvo_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [LABELS l ...])
-# One GoogleTest executable, registered with CTest test by test; GUI tests run headless.
+# tarvo_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [HEAVY] [LABELS l ...])
+# One GoogleTest executable, registered with CTest test by test; GUI tests run headless. HEAVY tests
+# start a browser or copies of the programs: ctest runs one of them at a time, beside light ones.
 include(GoogleTest)
+# the lock that heavy tests share: a browser or a second program beside one test keeps two cores busy
+set(TARVO_HEAVY_TESTS heavy_processes)
 function(tarvo_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;HEAVY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     set(test_main tarvo_test_main_widgets)
@@ -18,7 +21,11 @@ function(tarvo_add_test)
   # gtest_discover_tests splits a list-valued ENVIRONMENT property into stray arguments, so the
   # variables reach discovery and every test through "cmake -E env" instead
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  set(heavy "")
+  if(T_HEAVY)
+    set(heavy RESOURCE_LOCK ${TARVO_HEAVY_TESTS})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${heavy})
 endfunction()

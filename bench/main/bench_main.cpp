@@ -1,6 +1,6 @@
 // Main window timings (aims: shown window < 0.5 s, six-starter load into the form < 0.1 s).
 //   QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
-// Under Xvfb (xvfb-run -a bench_main) the window is drawn by a real X server.
+// Under Xvfb (scripts/xvfb bench_main) the window is drawn by a real X server.
 #include "main/app.h"
 #include "main/start_settings.h"
 

@@ -140,7 +140,7 @@ QString run_job(const QString& job_path, const Progress& progress)
     update::extract_package(work.filePath(QStringLiteral("release.zip")), staged, manifest);
 
     report(QStringLiteral("Warte auf das Schließen des Programms …"));
-    update::wait_for_process(job.pid);
+    update::wait_for_process(job.pid, int(waits().program_end.count()));
 
     const QString data = update::user_data();
     QString backup;

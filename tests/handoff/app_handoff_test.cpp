@@ -28,7 +28,7 @@ using tarvo::test::TestSite;
 namespace {
 
 // Screenshots for maintainers: with TARVO_SCREENSHOT set (a PNG path) and a real display
-// (xvfb-run, QT_QPA_PLATFORM=xcb), the shown window is captured with ImageMagick's import.
+// (scripts/xvfb, QT_QPA_PLATFORM=xcb), the shown window is captured with ImageMagick's import.
 void screenshot(QWidget& window)
 {
     const QString path = qEnvironmentVariable("TARVO_SCREENSHOT");

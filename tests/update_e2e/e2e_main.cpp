@@ -77,27 +77,29 @@ QString trust_test_site(const QString& folder, const test::TestCa& ca)
     return failed.isEmpty() ? bind_file(bundle, SYSTEM_BUNDLE) : failed;
 }
 
+// Xvfb picks a free display itself and reports its number once it listens: two tests starting
+// at the same moment can never share one server.
 QString start_display(QProcess& xvfb)
 {
-    for (int n = 70; n < 100; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        xvfb.start(QStringLiteral("Xvfb"),
-            { QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        if (!xvfb.waitForStarted())
-            return QStringLiteral("Xvfb did not start");
-        if (e2e::wait_until(
-                [&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, std::chrono::seconds(20))) {
-            e2e::world().display = QStringLiteral(":%1").arg(n);
-            qputenv("DISPLAY", e2e::world().display.toUtf8());
-            return {};
-        }
+    xvfb.setReadChannel(QProcess::StandardOutput);
+    xvfb.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    if (!xvfb.waitForStarted())
+        return QStringLiteral("Xvfb did not start");
+    QByteArray number;
+    while (!number.endsWith('\n') && xvfb.state() == QProcess::Running && xvfb.waitForReadyRead(20000))
+        number += xvfb.readAllStandardOutput();
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (!ok) {
         xvfb.kill();
         xvfb.waitForFinished();
+        return QStringLiteral("Xvfb reported no display: ") + QString::fromLocal8Bit(xvfb.readAllStandardError());
     }
-    return QStringLiteral("no free display for Xvfb");
+    e2e::world().display = QStringLiteral(":%1").arg(display);
+    qputenv("DISPLAY", e2e::world().display.toUtf8());
+    return {};
 }
 
 } // namespace

@@ -36,6 +36,9 @@ const QByteArray HISTORY = "[\n  {\n    \"key\": \"abc\",\n    \"status\": \"bes
 
 using test::ended_pid;
 
+// read by the helper of a test build only
+const char PROGRAM_END_TIME[] = "TARVO_TEST_PROGRAM_END_TIME";
+
 // Opens the update window from the main window: "⚙ Einstellungen", then "Nach Updates suchen …".
 bool open_update_window(const QString& main_window)
 {
@@ -116,6 +119,7 @@ protected:
 
     void TearDown() override
     {
+        qunsetenv(PROGRAM_END_TIME);
         for (const qint64 pid : started)
             ::kill(pid_t(pid), SIGKILL);
     }
@@ -162,9 +166,13 @@ protected:
         if (screenshots)
             e2e::screenshot(QStringLiteral("update-window-release-found"));
 
-        // "Herunterladen und installieren" is the default button once a newer release is found
-        e2e::press(updates, { QStringLiteral("Return") });
-        const QString question = e2e::find_window(QStringLiteral("^Update installieren$"), 30);
+        // "Herunterladen und installieren" is the default button once a newer release is shown; until
+        // then every button is disabled and Return does nothing, so a busy machine gets another press
+        QString question;
+        for (int attempt = 0; attempt < 6 && question.isEmpty(); ++attempt) {
+            e2e::press(updates, { QStringLiteral("Return") });
+            question = e2e::find_window(QStringLiteral("^Update installieren$"), 10);
+        }
         EXPECT_FALSE(question.isEmpty()) << "no question before the download";
         if (question.isEmpty())
             return {};
@@ -379,6 +387,8 @@ TEST_F(UpdateEndToEnd, AProgramStillRunningAfterTheWaitStopsTheInstall)
     const qint64 pid = start_program();
     ASSERT_FALSE(e2e::find_window(QStringLiteral("Spielberichtsübergabe – v0\\.87$")).isEmpty());
     const QString job = prepare(pid);
+    // the helper of this test build waits 6 s instead of 90 s for the program that stays open
+    qputenv(PROGRAM_END_TIME, QByteArrayLiteral("6"));
     update::start_helper(job);
     const QString waiting = e2e::find_window(QStringLiteral("^TARVO-Spielbericht · Update$"), 30);
     QThread::msleep(1500);
