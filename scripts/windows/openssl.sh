@@ -2,9 +2,12 @@
 deps=()
 build() {
   cd "$build"
-  # the certificates come from Windows' store through libcurl, so no OpenSSL folder is looked up
   "$src/Configure" mingw64 shared no-tests no-engine no-module \
     --cross-compile-prefix=x86_64-w64-mingw32- --prefix="$prefix" --libdir=lib
-  nice -n 15 make -j"$jobs" build_libs
-  make install_dev install_runtime_libs
+  # the folders compiled in (configuration, modules) must be ones only administrators can write on
+  # Windows, never a path of this machine: that would be C:\var\... there, which any user can create
+  local ssl="C:/Program Files/Common Files/SSL"
+  local dirs=("OPENSSLDIR=$ssl" "ENGINESDIR=$ssl/engines-3" "MODULESDIR=$ssl/ossl-modules")
+  nice -n 15 make -j"$jobs" "${dirs[@]}" build_libs
+  make "${dirs[@]}" install_dev install_runtime_libs
 }
