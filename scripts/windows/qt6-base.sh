@@ -11,6 +11,8 @@ build() {
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
+    `# the windows platform plugin draws with GDI; its Direct2D twin is a second, unused plugin` \
+    -DFEATURE_direct2d=OFF -DFEATURE_direct2d1_1=OFF \
     `# Debian's source has no wintab.h, the header of tablet input` \
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF \
