@@ -19,7 +19,9 @@ PageCanvas::PageCanvas(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("preview_canvas"));
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the page, so the arrow keys move the element chosen in the element list
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Seitenvorschau"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

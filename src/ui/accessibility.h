@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tarvo::ui {
+
+// Exposes a label as its window's status line (role status bar, read-only) to assistive technology.
+void mark_status_line(QLabel* label);
+
+// Shows a new status or check message and announces it, so a screen reader speaks it unasked.
+void set_status(QLabel* label, const QString& text);
+
+// Tells assistive technology that a widget's name changed and should be read out.
+void announce(QWidget* widget);
+
+} // namespace tarvo::ui

@@ -1,0 +1,222 @@
+// Every window as a keyboard and screen-reader user meets it: names, mnemonics, tab order, Esc.
+#include "app_fixture.h"
+
+#include "core/build_config.h"
+#include "editorial/editorial_window.h"
+#include "graphics/social_window.h"
+#include "handoff/login_window.h"
+#include "image_handoff/qr_window.h"
+#include "layout/paragraph_dialog.h"
+#include "layout/template_editor.h"
+#include "main/history_window.h"
+#include "main/settings_dialog.h"
+#include "reports/parser.h"
+#include "ui/keyboard.h"
+#include "update/update_window.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+
+#include <functional>
+
+namespace tarvo::test {
+namespace {
+
+const QString PICTURE
+    = QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/spielbericht/bild.png");
+
+std::string describe(const QWidget* w)
+{
+    return (QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" \"")
+        + w->accessibleName() + QLatin1Char('"'))
+        .toStdString();
+}
+
+// What Tab visits, in the order the reading order asks for.
+QList<QWidget*> tab_stops(QWidget* window)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w : ui::reading_order(window))
+        if (ui::takes_tab_focus(w, window) && w->isVisible() && w->isEnabled())
+            stops.append(w);
+    return stops;
+}
+
+void expect_names(QWidget* window)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!ui::takes_tab_focus(w, window) || !w->isVisible())
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(face, nullptr) << describe(w);
+        EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << describe(w);
+        // a drop-down's name on Linux is its value, so the name must come from its label or the code
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool own_text = (button && !button->text().isEmpty()) || qobject_cast<QTabBar*>(w);
+        EXPECT_TRUE(own_text || !w->accessibleName().isEmpty()) << "without a name: " << describe(w);
+    }
+}
+
+void expect_mnemonics(QWidget* window)
+{
+    QMap<QString, QString> taken;
+    for (QWidget* w : ui::reading_order(window)) {
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            text = label->text();
+        else
+            continue;
+        const QString key = QKeySequence::mnemonic(text).toString();
+        EXPECT_FALSE(key.isEmpty()) << "no mnemonic: " << text.toStdString();
+        if (key.isEmpty())
+            continue;
+        EXPECT_FALSE(taken.contains(key)) << key.toStdString() << " twice: " << taken.value(key).toStdString()
+                                          << " and " << text.toStdString();
+        taken.insert(key, text);
+    }
+}
+
+// Tab visits every enabled control once, and never goes back up or to the left on its line.
+void expect_tab_order(QWidget* window)
+{
+    const QList<QWidget*> expected = tab_stops(window);
+    ASSERT_FALSE(expected.isEmpty());
+    QList<QWidget*> visited { expected.first() };
+    QWidget* w = expected.first();
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = w->nextInFocusChain();
+        if (w == expected.first())
+            break;
+        if (expected.contains(w) && !visited.contains(w))
+            visited.append(w);
+    }
+    ASSERT_EQ(visited.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(visited[i], expected[i]) << i << ": " << describe(visited[i]) << " instead of " << describe(expected[i]);
+    // every focusable control is a stop
+    for (QWidget* c : window->findChildren<QWidget*>())
+        if (ui::takes_tab_focus(c, window) && c->isVisible() && c->isEnabled())
+            EXPECT_TRUE(expected.contains(c)) << "never reached: " << describe(c);
+    constexpr int TOLERANCE = 2;
+    for (qsizetype i = 0; i + 1 < expected.size(); ++i) {
+        const QRect a(expected[i]->mapTo(window, QPoint(0, 0)), expected[i]->size());
+        const QRect b(expected[i + 1]->mapTo(window, QPoint(0, 0)), expected[i + 1]->size());
+        const bool next_column = b.left() >= a.right() - TOLERANCE;
+        const bool next_line = b.top() >= a.bottom() - TOLERANCE;
+        const bool onwards = b.top() >= a.top() - TOLERANCE && b.left() >= a.left() - TOLERANCE;
+        EXPECT_TRUE(next_column || next_line || onwards)
+            << describe(expected[i]) << " then " << describe(expected[i + 1]) << " goes back";
+    }
+}
+
+class AccessibilityTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        update::HttpOptions nowhere; // previews and update checks go to a closed loopback port
+        nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
+        m_app->set_preview_options(nowhere);
+        const Json history = Json::array({ Json { { "key", std::string(64, 'b') }, { "time", "14.09.2024 18:00" },
+            { "game", "SKC – KC" }, { "status", "bestätigt" }, { "detail", "" },
+            { "image_url", PICTURE.toStdString() } } });
+        write_file(QDir(m_data.path()).filePath(QStringLiteral("history.json")), json_file_text(history));
+        m_app->show();
+    }
+
+    void load()
+    {
+        m_app->take_record(reports::parse(data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"))));
+    }
+
+    QWidget* shown(QWidget* window)
+    {
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        return window;
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<QWidget*(app::App&, ui::Dialogs&)> open; // the window, shown
+    bool escape_closes;
+};
+
+const Case WINDOWS[] = {
+    { "main window", [](app::App& app, ui::Dialogs&) -> QWidget* { return &app; }, false },
+    { "settings", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_settings(); }, true },
+    { "login",
+        [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_settings()->open_login(); }, true },
+    { "history", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_history(); }, true },
+    { "QR window",
+        [](app::App& app, ui::Dialogs&) -> QWidget* {
+            return image_handoff::show_qr(&app, app.data_folder(), {}, false);
+        },
+        true },
+    { "editorial", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_editorial(); }, true },
+    { "social", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_social(); }, true },
+    { "template editor",
+        [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_social()->edit_template(); }, true },
+    { "paragraph",
+        [](app::App& app, ui::Dialogs&) -> QWidget* {
+            return new layout::ParagraphDialog(app.collect().report, { QStringLiteral("Erster Absatz.") }, &app);
+        },
+        true },
+    { "update",
+        [](app::App& app, ui::Dialogs& dialogs) -> QWidget* {
+            update::HttpOptions nowhere;
+            nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
+            return new update::UpdateWindow(
+                &app, dialogs, [] { return false; }, update::UpdatePlace { {}, app.data_folder(), nowhere });
+        },
+        false },
+};
+
+TEST_F(AccessibilityTest, TheMainWindowBeforeTheFirstLoad)
+{
+    expect_names(m_app.get());
+    expect_mnemonics(m_app.get());
+    expect_tab_order(m_app.get());
+}
+
+TEST_F(AccessibilityTest, EveryWindowHasNamesMnemonicsAndTabOrder)
+{
+    load();
+    for (const Case& c : WINDOWS) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.open(*m_app, m_dialogs);
+        ASSERT_NE(window, nullptr);
+        shown(window);
+        expect_names(window);
+        expect_mnemonics(window);
+        expect_tab_order(window);
+        if (window == m_app.get())
+            continue;
+        if (c.escape_closes) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.isNull() || !window->isVisible());
+        }
+        if (window) {
+            window->close();
+            delete window;
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != m_app.get() && top->isVisible() && !top->inherits("QMenu"))
+                top->close();
+    }
+    EXPECT_TRUE(m_dialogs.asked().empty()) << m_dialogs.asked().front().text.toStdString();
+}
+
+} // namespace
+} // namespace tarvo::test
