@@ -1,5 +1,8 @@
 #include "layout/editor_preview.h"
 
+#include "layout/editor_preview_access.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +25,7 @@ PageCanvas::PageCanvas(QWidget* parent)
     // Tab reaches the page, so the arrow keys move the element chosen in the element list
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Seitenvorschau"));
+    install_canvas_access();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -30,6 +34,13 @@ void PageCanvas::set_page(const QImage& scaled, QPointF offset)
     m_page = scaled;
     m_offset = offset;
     update();
+}
+
+void PageCanvas::set_elements(QList<Element> elements)
+{
+    m_elements = std::move(elements);
+    QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void PageCanvas::set_selection(const QList<QRectF>& boxes, int current)
