@@ -1,18 +1,9 @@
 // Every window as a keyboard and screen-reader user meets it: names, mnemonics, tab order, Esc.
 #include "app_fixture.h"
+#include "window_table.h"
 
-#include "core/build_config.h"
-#include "editorial/editorial_window.h"
-#include "graphics/social_window.h"
-#include "handoff/login_window.h"
-#include "image_handoff/qr_window.h"
-#include "layout/paragraph_dialog.h"
-#include "layout/template_editor.h"
-#include "main/history_window.h"
-#include "main/settings_dialog.h"
 #include "reports/parser.h"
 #include "ui/keyboard.h"
-#include "update/update_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,13 +14,8 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <functional>
-
 namespace tarvo::test {
 namespace {
-
-const QString PICTURE
-    = QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/spielbericht/bild.png");
 
 std::string describe(const QWidget* w)
 {
@@ -122,13 +108,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        update::HttpOptions nowhere; // previews and update checks go to a closed loopback port
-        nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
-        m_app->set_preview_options(nowhere);
-        const Json history = Json::array({ Json { { "key", std::string(64, 'b') }, { "time", "14.09.2024 18:00" },
-            { "game", "SKC – KC" }, { "status", "bestätigt" }, { "detail", "" },
-            { "image_url", PICTURE.toStdString() } } });
-        write_file(QDir(m_data.path()).filePath(QStringLiteral("history.json")), json_file_text(history));
+        m_app->set_preview_options(nowhere());
+        write_sample_history(m_data.path());
         m_app->show();
     }
 
@@ -146,42 +127,6 @@ protected:
     }
 };
 
-struct Case {
-    const char* name;
-    std::function<QWidget*(app::App&, ui::Dialogs&)> open; // the window, shown
-    bool escape_closes;
-};
-
-const Case WINDOWS[] = {
-    { "main window", [](app::App& app, ui::Dialogs&) -> QWidget* { return &app; }, false },
-    { "settings", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_settings(); }, true },
-    { "login",
-        [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_settings()->open_login(); }, true },
-    { "history", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_history(); }, true },
-    { "QR window",
-        [](app::App& app, ui::Dialogs&) -> QWidget* {
-            return image_handoff::show_qr(&app, app.data_folder(), {}, false);
-        },
-        true },
-    { "editorial", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_editorial(); }, true },
-    { "social", [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_social(); }, true },
-    { "template editor",
-        [](app::App& app, ui::Dialogs&) -> QWidget* { return app.open_social()->edit_template(); }, true },
-    { "paragraph",
-        [](app::App& app, ui::Dialogs&) -> QWidget* {
-            return new layout::ParagraphDialog(app.collect().report, { QStringLiteral("Erster Absatz.") }, &app);
-        },
-        true },
-    { "update",
-        [](app::App& app, ui::Dialogs& dialogs) -> QWidget* {
-            update::HttpOptions nowhere;
-            nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
-            return new update::UpdateWindow(
-                &app, dialogs, [] { return false; }, update::UpdatePlace { {}, app.data_folder(), nowhere });
-        },
-        false },
-};
-
 TEST_F(AccessibilityTest, TheMainWindowBeforeTheFirstLoad)
 {
     expect_names(m_app.get());
@@ -192,7 +137,7 @@ TEST_F(AccessibilityTest, TheMainWindowBeforeTheFirstLoad)
 TEST_F(AccessibilityTest, EveryWindowHasNamesMnemonicsAndTabOrder)
 {
     load();
-    for (const Case& c : WINDOWS) {
+    for (const WindowCase& c : window_cases()) {
         SCOPED_TRACE(c.name);
         QPointer<QWidget> window = c.open(*m_app, m_dialogs);
         ASSERT_NE(window, nullptr);
