@@ -7,14 +7,15 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QHash>
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -162,8 +163,45 @@ bool usable(QChar c)
     return c.unicode() < 128 && c.isLetterOrNumber();
 }
 
+// The page of a tab or stack that holds the widget, or none: mnemonics only need to differ between
+// controls that can be seen together.
+const QWidget* page_of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (w->parentWidget() && qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return w;
+    return nullptr;
+}
+
+// Letters taken in the window: outside every page, and per page.
+class TakenLetters {
+public:
+    bool free(QChar c, const QWidget* page) const
+    {
+        if (m_common.contains(c))
+            return false;
+        if (page)
+            return !m_pages.value(page).contains(c);
+        for (const QSet<QChar>& letters : m_pages)
+            if (letters.contains(c))
+                return false;
+        return true;
+    }
+    void take(QChar c, const QWidget* page)
+    {
+        if (page)
+            m_pages[page].insert(c);
+        else
+            m_common.insert(c);
+    }
+
+private:
+    QSet<QChar> m_common;
+    QHash<const QWidget*, QSet<QChar>> m_pages;
+};
+
 // The text with a mnemonic on a free letter: word beginnings first, then any letter; unchanged when none is free.
-QString with_mnemonic(const QString& text, QSet<QChar>& used)
+QString with_mnemonic(const QString& text, TakenLetters& taken, const QWidget* page)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -176,9 +214,9 @@ QString with_mnemonic(const QString& text, QSet<QChar>& used)
             candidates.push_back(i);
     for (qsizetype i : candidates) {
         const QChar c = escaped[i].toLower();
-        if (used.contains(c))
+        if (!taken.free(c, page))
             continue;
-        used.insert(c);
+        taken.take(c, page);
         return escaped.left(i) + QLatin1Char('&') + escaped.mid(i);
     }
     return text;
@@ -190,6 +228,7 @@ void assign_mnemonics(const QList<QWidget*>& order)
         QAbstractButton* button = nullptr;
         QLabel* label = nullptr;
         QString text() const { return button ? button->text() : label->text(); }
+        QWidget* widget() const { return button ? static_cast<QWidget*>(button) : label; }
     };
     std::vector<Target> targets;
     for (QWidget* widget : order) {
@@ -198,14 +237,14 @@ void assign_mnemonics(const QList<QWidget*>& order)
         else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy() && is_plain(label))
             targets.push_back({ nullptr, label });
     }
-    QSet<QChar> used;
+    TakenLetters taken;
     for (const Target& t : targets)
         if (const QChar c = mnemonic_of(t.text()); !c.isNull())
-            used.insert(c);
+            taken.take(c, page_of(t.widget()));
     for (const Target& t : targets) {
         if (!mnemonic_of(t.text()).isNull())
             continue;
-        const QString text = with_mnemonic(t.text(), used);
+        const QString text = with_mnemonic(t.text(), taken, page_of(t.widget()));
         if (t.button)
             t.button->setText(text);
         else

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace tarvo::test {
@@ -49,24 +50,49 @@ void expect_names(QWidget* window)
     }
 }
 
-void expect_mnemonics(QWidget* window)
+// The button or labelled field's text, or an empty text for other widgets.
+QString mnemonic_text(const QWidget* w)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(w); label && label->buddy())
+        return label->text();
+    return {};
+}
+
+// No two controls seen together share a mnemonic.
+void expect_unique_shown_mnemonics(QWidget* window)
 {
     QMap<QString, QString> taken;
     for (QWidget* w : ui::reading_order(window)) {
-        QString text;
-        if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
-            text = button->text();
-        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            text = label->text();
-        else
-            continue;
+        const QString text = mnemonic_text(w);
         const QString key = QKeySequence::mnemonic(text).toString();
-        EXPECT_FALSE(key.isEmpty()) << "no mnemonic: " << text.toStdString();
-        if (key.isEmpty())
+        if (!w->isVisible() || key.isEmpty())
             continue;
         EXPECT_FALSE(taken.contains(key)) << key.toStdString() << " twice: " << taken.value(key).toStdString()
                                           << " and " << text.toStdString();
         taken.insert(key, text);
+    }
+}
+
+void expect_mnemonics(QWidget* window)
+{
+    // every button and labelled field has one, shown or not
+    for (QWidget* w : ui::reading_order(window)) {
+        const QString text = mnemonic_text(w);
+        if (!text.isEmpty())
+            EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << "no mnemonic: " << text.toStdString();
+    }
+    expect_unique_shown_mnemonics(window);
+    // the controls of each tab page are seen together with the rest of the window
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            SCOPED_TRACE(tabs->tabText(i).toStdString());
+            tabs->setCurrentIndex(i);
+            expect_unique_shown_mnemonics(window);
+        }
+        tabs->setCurrentIndex(shown);
     }
 }
 
