@@ -198,7 +198,8 @@ void LoginWindow::remove_password()
         m_enabled->setChecked(false);
         credentials::delete_credential();
         m_password->clear();
-        ui::set_status(m_status, QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
+        ui::set_status(
+            m_status, QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
     } catch (const Error& e) {
         m_context.dialogs->error(this, QStringLiteral("Passwort entfernen"), e.message());
     }
@@ -220,8 +221,9 @@ void LoginWindow::test()
         return;
     }
     set_testing(true);
-    ui::set_status(m_status, QStringLiteral("Anmeldung wird im Hintergrund geprüft … Zugangsdaten werden erst mit "
-                                     "„Speichern“ hinterlegt."));
+    ui::set_status(m_status,
+        QStringLiteral("Anmeldung wird im Hintergrund geprüft … Zugangsdaten werden erst mit "
+                       "„Speichern“ hinterlegt."));
     ui::start_worker([results = m_results, run = m_context.test_login, browser = m_browser,
                          user = trimmed(m_username->text()), password] {
         QString text;

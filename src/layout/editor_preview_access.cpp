@@ -87,8 +87,8 @@ public:
         if (index < 0 || index >= childCount())
             return nullptr;
         while (int(m_children.size()) <= index)
-            m_children.push_back(QAccessible::registerAccessibleInterface(
-                new ElementAccess(canvas(), int(m_children.size()))));
+            m_children.push_back(
+                QAccessible::registerAccessibleInterface(new ElementAccess(canvas(), int(m_children.size()))));
         return QAccessible::accessibleInterface(m_children[std::size_t(index)]);
     }
 

@@ -26,8 +26,8 @@ bool App::check(bool show)
     const QString joined = messages.join(QLatin1Char('\n'));
     if (messages.isEmpty()) {
         m_social_button->setEnabled(true);
-        ui::set_status(m_status,
-            QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
+        ui::set_status(
+            m_status, QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
         return true;
     }
     ui::set_status(m_status, joined);

@@ -31,7 +31,8 @@ int run_normal(const QString& pdf)
             hand_over(DATA(), pdf);
             return 0;
         } catch (const Error& e) {
-            dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), held.message() + QLatin1Char('\n') + e.message());
+            dialogs.error(
+                nullptr, QStringLiteral("TARVO-Spielbericht"), held.message() + QLatin1Char('\n') + e.message());
             return 1;
         }
     } catch (const Error& e) {

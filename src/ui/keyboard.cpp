@@ -7,11 +7,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QHash>
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
@@ -119,7 +119,8 @@ Order placed_order(QWidget* window)
     add_widget(window, nullptr, order, true);
     // widgets outside every layout come last, in the order they were made
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        const bool listed = std::any_of(order.begin(), order.end(), [child](const Placed& p) { return p.widget == child; });
+        const bool listed
+            = std::any_of(order.begin(), order.end(), [child](const Placed& p) { return p.widget == child; });
         if (!listed && takes_tab_focus(child, window))
             order.push_back({ child, nullptr });
     }
@@ -135,8 +136,7 @@ void tie_labels(const Order& order, QWidget* window)
             continue;
         QWidget* next = order[i + 1].widget;
         if (!label->buddy() && !label->wordWrap() && order[i].layout && order[i].layout == order[i + 1].layout
-            && takes_tab_focus(next, window)
-            && !qobject_cast<QAbstractButton*>(next) && !qobject_cast<QTabBar*>(next))
+            && takes_tab_focus(next, window) && !qobject_cast<QAbstractButton*>(next) && !qobject_cast<QTabBar*>(next))
             label->setBuddy(next);
         if (label->buddy() && label->buddy()->accessibleName().isEmpty())
             label->buddy()->setAccessibleName(plain_text(label->text()).trimmed());

@@ -10,6 +10,7 @@
 #include "main/start_settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,14 +60,15 @@ TEST(KeyboardHandoff, FromThePdfToTheConfirmationWithoutAMouse)
     test::press(&window, QKeySequence::SelectAll);
     test::type(&window, QStringLiteral("KC Tastatur"));
 
-    // the report: its label's mnemonic, then a sentence at its end; and sent with the report
+    // the report goes with the message; its label's mnemonic leads into it, a sentence is added
+    test::press_mnemonic(&window, QStringLiteral("Meldung mit Bericht senden"));
+    ASSERT_TRUE(window.send_report()->isChecked());
     test::press_mnemonic(&window, QStringLiteral("Redaktioneller Spielbericht (optional)"));
     ASSERT_EQ(QApplication::focusWidget(), window.report());
     test::press(&window, QKeySequence::MoveToEndOfDocument);
     test::type(&window, QStringLiteral(" Ohne Maus geschrieben."));
-    test::press_mnemonic(&window, QStringLiteral("Meldung mit Bericht senden"));
 
-    // Ctrl+Enter sends; the worker runs the real browser against the test website
+    // Ctrl+Enter sends, also from inside the report text; the worker runs the real browser
     test::press(&window, QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_TRUE(window.busy());
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.busy(); }, 120000));
@@ -76,8 +78,10 @@ TEST(KeyboardHandoff, FromThePdfToTheConfirmationWithoutAMouse)
     EXPECT_TRUE(dialogs.asked(QStringLiteral("error")).empty());
     ASSERT_EQ(site.submissions().size(), 1u);
     EXPECT_EQ(site.submissions().front().field(QStringLiteral("gast")), QStringLiteral("KC Tastatur"));
-    EXPECT_TRUE(site.submissions().front().field(QStringLiteral("bemerkungen")).endsWith(
-        QStringLiteral("Ohne Maus geschrieben.")));
+    EXPECT_TRUE(site.submissions()
+                    .front()
+                    .field(QStringLiteral("bemerkungen"))
+                    .endsWith(QStringLiteral("Ohne Maus geschrieben.")));
 }
 
 } // namespace

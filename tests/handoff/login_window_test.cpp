@@ -1,5 +1,4 @@
 #include "browser_fixture.h"
-#include "ui/keyboard.h"
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "core/json_form.h"
@@ -10,6 +9,7 @@
 #include "scripted_dialogs.h"
 #include "secret_service.h"
 #include "test_support.h"
+#include "ui/keyboard.h"
 
 #include <QCheckBox>
 #include <QLabel>

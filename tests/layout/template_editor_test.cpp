@@ -407,7 +407,8 @@ TEST_F(TemplateEditorTest, ThePreviewShowsItsElementsToAssistiveTechnology)
         EXPECT_EQ(face->indexOfChild(child), i);
         EXPECT_EQ(child->role(), QAccessible::Graphic);
         EXPECT_FALSE(child->text(QAccessible::Name).isEmpty());
-        EXPECT_TRUE(page.adjusted(-1, -1, 1, 1).contains(child->rect())) << child->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(page.adjusted(-1, -1, 1, 1).contains(child->rect()))
+            << child->text(QAccessible::Name).toStdString();
         if (child->state().selected)
             selected.append(child->text(QAccessible::Name));
     }

@@ -20,8 +20,8 @@ namespace {
 
 std::string describe(const QWidget* w)
 {
-    return (QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" \"")
-        + w->accessibleName() + QLatin1Char('"'))
+    return (QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+        + QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"'))
         .toStdString();
 }
 
@@ -69,8 +69,8 @@ void expect_unique_shown_mnemonics(QWidget* window)
         const QString key = QKeySequence::mnemonic(text).toString();
         if (!w->isVisible() || key.isEmpty())
             continue;
-        EXPECT_FALSE(taken.contains(key)) << key.toStdString() << " twice: " << taken.value(key).toStdString()
-                                          << " and " << text.toStdString();
+        EXPECT_FALSE(taken.contains(key))
+            << key.toStdString() << " twice: " << taken.value(key).toStdString() << " and " << text.toStdString();
         taken.insert(key, text);
     }
 }
@@ -112,7 +112,8 @@ void expect_tab_order(QWidget* window)
     }
     ASSERT_EQ(visited.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(visited[i], expected[i]) << i << ": " << describe(visited[i]) << " instead of " << describe(expected[i]);
+        EXPECT_EQ(visited[i], expected[i])
+            << i << ": " << describe(visited[i]) << " instead of " << describe(expected[i]);
     // every focusable control is a stop
     for (QWidget* c : window->findChildren<QWidget*>())
         if (ui::takes_tab_focus(c, window) && c->isVisible() && c->isEnabled())

@@ -46,7 +46,8 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirButtonsDo)
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("warning")).front().title, QStringLiteral("Bitte korrigieren"));
     field(QStringLiteral("date"))->setText(m_app->current()->date);
 
-    for (const QKeySequence& send : { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
+    for (const QKeySequence& send :
+        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
         SCOPED_TRACE(send.toString().toStdString());
         press(m_app.get(), send);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_app->busy(); }, 60000));
@@ -77,7 +78,8 @@ TEST_F(KeyboardTest, ShortcutsDoNothingWhereTheirButtonDoesNothing)
     press(m_app.get(), QKeySequence(Qt::Key_F5));
     press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_TRUE(m_dialogs.asked().empty());
-    EXPECT_EQ(m_app->status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."));
+    EXPECT_EQ(
+        m_app->status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."));
 }
 
 TEST_F(KeyboardTest, MnemonicsReachTheFieldsAndButtons)
@@ -125,8 +127,8 @@ TEST_F(KeyboardTest, TheStatusLineIsAStatusBarAndAnnouncesNewMessages)
     QAccessible::setActive(true);
     load_by_keyboard();
     QAccessible::installUpdateHandler(nullptr);
-    const auto alert = std::find(g_events.begin(), g_events.end(),
-        std::pair<QObject*, QAccessible::Event>(m_app->status(), QAccessible::Alert));
+    const auto alert = std::find(
+        g_events.begin(), g_events.end(), std::pair<QObject*, QAccessible::Event>(m_app->status(), QAccessible::Alert));
     EXPECT_NE(alert, g_events.end());
     EXPECT_EQ(face->text(QAccessible::Name),
         QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));

@@ -28,8 +28,9 @@ void write_sample_history(const QString& data_folder)
 {
     const QString picture
         = QString::fromUtf8(SITE_URL) + QStringLiteral("/sites/default/files/webform/spielbericht/bild.png");
-    const Json history = Json::array({ Json { { "key", std::string(64, 'b') }, { "time", "14.09.2024 18:00" },
-        { "game", "SKC – KC" }, { "status", "bestätigt" }, { "detail", "" }, { "image_url", picture.toStdString() } } });
+    const Json history
+        = Json::array({ Json { { "key", std::string(64, 'b') }, { "time", "14.09.2024 18:00" }, { "game", "SKC – KC" },
+            { "status", "bestätigt" }, { "detail", "" }, { "image_url", picture.toStdString() } } });
     write_file(QDir(data_folder).filePath(QStringLiteral("history.json")), json_file_text(history));
 }
 
@@ -38,8 +39,7 @@ const std::vector<WindowCase>& window_cases()
     static const std::vector<WindowCase> cases = {
         { "main window", [](app::App& main, ui::Dialogs&) -> QWidget* { return &main; }, false },
         { "settings", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_settings(); }, true },
-        { "login", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_settings()->open_login(); },
-            true },
+        { "login", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_settings()->open_login(); }, true },
         { "history", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_history(); }, true },
         { "QR window",
             [](app::App& main, ui::Dialogs&) -> QWidget* {
