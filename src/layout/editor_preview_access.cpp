@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <vector>
 
@@ -66,7 +68,7 @@ private:
     int m_index;
 };
 
-// The canvas with one child per element; the children live as long as the canvas's interface.
+// The canvas with one child per element; the children outlive the canvas's interface by a moment.
 class CanvasAccess : public QAccessibleWidget {
 public:
     explicit CanvasAccess(PageCanvas* canvas)
@@ -76,8 +78,15 @@ public:
 
     ~CanvasAccess() override
     {
-        for (QAccessible::Id id : m_children)
-            QAccessible::deleteAccessibleInterface(id);
+        // this runs inside Qt's own removal from its cache, which must not change under it: the
+        // children go on the next turn of the event loop (or with the cache at the program's end)
+        if (m_children.empty() || !QCoreApplication::instance())
+            return;
+        QTimer::singleShot(0, QCoreApplication::instance(), [children = m_children] {
+            for (QAccessible::Id id : children)
+                if (QAccessible::accessibleInterface(id))
+                    QAccessible::deleteAccessibleInterface(id);
+        });
     }
 
     int childCount() const override { return int(canvas()->elements().size()); }
