@@ -10,6 +10,20 @@ namespace {
 
 constexpr const char* STATUS_LINE = "tarvo_status_line";
 
+Announcer& announcer()
+{
+    static Announcer current;
+    return current;
+}
+
+void send(QAccessibleEvent& event)
+{
+    if (announcer())
+        announcer()(event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
 // A status label as assistive technology sees it: a read-only status bar named by its text.
 class StatusLineInterface : public QAccessibleWidget {
 public:
@@ -53,6 +67,10 @@ void mark_status_line(QLabel* label)
     }();
     Q_UNUSED(installed);
     label->setProperty(STATUS_LINE, true);
+    // an interface made before (Qt may make one when the label gets its first text) is made anew
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+        made && made->role() != QAccessible::StatusBar)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void set_status(QLabel* label, const QString& text)
@@ -64,10 +82,15 @@ void set_status(QLabel* label, const QString& text)
 void announce(QWidget* widget)
 {
     QAccessibleEvent changed(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    send(changed);
     // an alert makes screen readers speak the new text even when the focus is elsewhere
     QAccessibleEvent alert(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    send(alert);
+}
+
+void set_announcer(Announcer replacement)
+{
+    announcer() = std::move(replacement);
 }
 
 } // namespace tarvo::ui

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QAccessibleEvent;
 class QLabel;
 class QWidget;
 
@@ -15,5 +18,9 @@ void set_status(QLabel* label, const QString& text);
 
 // Tells assistive technology that a widget's name changed and should be read out.
 void announce(QWidget* widget);
+
+// Where announcements go: to assistive technology through Qt, or to a test's recorder (empty: Qt).
+using Announcer = std::function<void(QAccessibleEvent& event)>;
+void set_announcer(Announcer announcer);
 
 } // namespace tarvo::ui

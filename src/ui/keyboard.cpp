@@ -158,6 +158,7 @@ QChar mnemonic_of(const QString& text)
     return {};
 }
 
+// Letters and digits every keyboard layout has (no umlauts: a Swiss or English keyboard lacks them).
 bool usable(QChar c)
 {
     return c.unicode() < 128 && c.isLetterOrNumber();
@@ -173,63 +174,139 @@ const QWidget* page_of(const QWidget* widget)
     return nullptr;
 }
 
-// Letters taken in the window: outside every page, and per page.
-class TakenLetters {
-public:
-    bool free(QChar c, const QWidget* page) const
-    {
-        if (m_common.contains(c))
-            return false;
-        if (page)
-            return !m_pages.value(page).contains(c);
-        for (const QSet<QChar>& letters : m_pages)
-            if (letters.contains(c))
-                return false;
-        return true;
-    }
-    void take(QChar c, const QWidget* page)
-    {
-        if (page)
-            m_pages[page].insert(c);
-        else
-            m_common.insert(c);
-    }
-
-private:
-    QSet<QChar> m_common;
-    QHash<const QWidget*, QSet<QChar>> m_pages;
+// A button or labelled field that shows a mnemonic.
+struct Target {
+    QAbstractButton* button = nullptr;
+    QLabel* label = nullptr;
+    QString text() const { return button ? button->text() : label->text(); }
+    const QWidget* page() const { return page_of(button ? static_cast<QWidget*>(button) : label); }
+    void set_text(const QString& text) const { button ? button->setText(text) : label->setText(text); }
 };
 
-// The text with a mnemonic on a free letter: word beginnings first, then any letter; unchanged when none is free.
-QString with_mnemonic(const QString& text, TakenLetters& taken, const QWidget* page)
+// The letters a text offers, best first: word beginnings, then the rest.
+std::vector<QChar> candidates(const QString& text)
+{
+    std::vector<QChar> letters;
+    const auto add = [&letters](QChar c) {
+        if (std::find(letters.begin(), letters.end(), c) == letters.end())
+            letters.push_back(c);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (usable(text[i]) && (i == 0 || !text[i - 1].isLetterOrNumber()))
+            add(text[i].toLower());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (usable(text[i]))
+            add(text[i].toLower());
+    return letters;
+}
+
+// Gives as many targets as possible a letter of their own (augmenting paths, so a target with few
+// letters is not left without one by an earlier target that had others to choose from).
+class Matching {
+public:
+    Matching(const std::vector<std::vector<QChar>>& options, const QSet<QChar>& blocked)
+        : m_options(options)
+        , m_blocked(blocked)
+        , m_chosen(options.size())
+    {
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            QSet<QChar> visited;
+            augment(i, visited);
+        }
+    }
+    const std::vector<QChar>& chosen() const { return m_chosen; }
+
+private:
+    bool augment(std::size_t i, QSet<QChar>& visited)
+    {
+        for (QChar c : m_options[i]) {
+            if (m_blocked.contains(c) || visited.contains(c))
+                continue;
+            visited.insert(c);
+            const auto owner = m_owner.find(c);
+            if (owner == m_owner.end() || augment(*owner, visited)) {
+                m_owner[c] = i;
+                m_chosen[i] = c;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const std::vector<std::vector<QChar>>& m_options;
+    const QSet<QChar>& m_blocked;
+    std::vector<QChar> m_chosen;
+    QHash<QChar, std::size_t> m_owner;
+};
+
+// The text with "&" before the first occurrence of the letter (as candidates() found it).
+QString marked(const QString& text, QChar letter)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    std::vector<qsizetype> candidates;
-    for (qsizetype i = 0; i < escaped.size(); ++i)
-        if (usable(escaped[i]) && (i == 0 || !escaped[i - 1].isLetterOrNumber()))
-            candidates.push_back(i);
-    for (qsizetype i = 0; i < escaped.size(); ++i)
-        if (usable(escaped[i]))
-            candidates.push_back(i);
-    for (qsizetype i : candidates) {
-        const QChar c = escaped[i].toLower();
-        if (!taken.free(c, page))
-            continue;
-        taken.take(c, page);
-        return escaped.left(i) + QLatin1Char('&') + escaped.mid(i);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (escaped[i].toLower() == letter && (i == 0 || !escaped[i - 1].isLetterOrNumber()))
+            at = i;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (escaped[i].toLower() == letter)
+            at = i;
+    return escaped.left(at) + QLatin1Char('&') + escaped.mid(at);
+}
+
+// Letters for targets, not yet shown: the window's own targets are matched together with one page,
+// then each other page apart.
+struct Plan {
+    std::vector<std::pair<Target, QChar>> letters;
+    std::size_t count() const { return letters.size(); }
+};
+
+Plan plan_with(const QWidget* reference, const std::vector<Target>& global,
+    const QHash<const QWidget*, std::vector<Target>>& paged, QSet<QChar> common,
+    const QHash<const QWidget*, QSet<QChar>>& on_page)
+{
+    QSet<QChar> on_any_page;
+    for (const QSet<QChar>& letters : on_page)
+        on_any_page.unite(letters);
+    Plan plan;
+    std::vector<Target> first = global;
+    const std::vector<Target> reference_targets = paged.value(reference);
+    first.insert(first.end(), reference_targets.begin(), reference_targets.end());
+    std::vector<std::vector<QChar>> options;
+    for (const Target& t : first) {
+        std::vector<QChar> letters = candidates(plain_text(t.text()));
+        const QSet<QChar> taken = t.page() ? on_page.value(t.page()) : on_any_page;
+        letters.erase(std::remove_if(letters.begin(), letters.end(), [&taken](QChar c) { return taken.contains(c); }),
+            letters.end());
+        options.push_back(std::move(letters));
     }
-    return text;
+    const Matching together(options, common);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const QChar c = together.chosen()[i];
+        if (c.isNull())
+            continue;
+        plan.letters.emplace_back(first[i], c);
+        if (!first[i].page())
+            common.insert(c);
+    }
+    for (auto it = paged.cbegin(); it != paged.cend(); ++it) {
+        if (it.key() == reference)
+            continue;
+        QSet<QChar> blocked = common;
+        blocked.unite(on_page.value(it.key()));
+        std::vector<std::vector<QChar>> page_options;
+        for (const Target& t : *it)
+            page_options.push_back(candidates(plain_text(t.text())));
+        const Matching alone(page_options, blocked);
+        for (std::size_t i = 0; i < it->size(); ++i)
+            if (!alone.chosen()[i].isNull())
+                plan.letters.emplace_back((*it)[i], alone.chosen()[i]);
+    }
+    return plan;
 }
 
 void assign_mnemonics(const QList<QWidget*>& order)
 {
-    struct Target {
-        QAbstractButton* button = nullptr;
-        QLabel* label = nullptr;
-        QString text() const { return button ? button->text() : label->text(); }
-        QWidget* widget() const { return button ? static_cast<QWidget*>(button) : label; }
-    };
     std::vector<Target> targets;
     for (QWidget* widget : order) {
         if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
@@ -237,19 +314,29 @@ void assign_mnemonics(const QList<QWidget*>& order)
         else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy() && is_plain(label))
             targets.push_back({ nullptr, label });
     }
-    TakenLetters taken;
-    for (const Target& t : targets)
-        if (const QChar c = mnemonic_of(t.text()); !c.isNull())
-            taken.take(c, page_of(t.widget()));
+    // letters kept from before, outside every page and per page, and the targets still without one
+    QSet<QChar> common;
+    QHash<const QWidget*, QSet<QChar>> on_page;
+    std::vector<Target> global;
+    QHash<const QWidget*, std::vector<Target>> paged;
     for (const Target& t : targets) {
-        if (!mnemonic_of(t.text()).isNull())
-            continue;
-        const QString text = with_mnemonic(t.text(), taken, page_of(t.widget()));
-        if (t.button)
-            t.button->setText(text);
+        const QChar kept = mnemonic_of(t.text());
+        if (!kept.isNull())
+            (t.page() ? on_page[t.page()] : common).insert(kept);
+        else if (t.page())
+            paged[t.page()].push_back(t);
         else
-            t.label->setText(text);
+            global.push_back(t);
     }
+    // the page matched with the window's own targets is the one that leaves the fewest without a letter
+    Plan best = plan_with(nullptr, global, paged, common, on_page);
+    for (auto it = paged.cbegin(); it != paged.cend(); ++it) {
+        Plan plan = plan_with(it.key(), global, paged, common, on_page);
+        if (plan.count() > best.count())
+            best = std::move(plan);
+    }
+    for (const auto& [target, letter] : best.letters)
+        target.set_text(marked(target.text(), letter));
 }
 
 } // namespace

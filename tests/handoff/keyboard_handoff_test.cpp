@@ -62,7 +62,8 @@ TEST(KeyboardHandoff, FromThePdfToTheConfirmationWithoutAMouse)
 
     // the report goes with the message; its label's mnemonic leads into it, a sentence is added
     test::press_mnemonic(&window, QStringLiteral("Meldung mit Bericht senden"));
-    ASSERT_TRUE(window.send_report()->isChecked());
+    // a mnemonic clicks its button as a mouse would, a moment later
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.send_report()->isChecked(); }, 10000));
     test::press_mnemonic(&window, QStringLiteral("Redaktioneller Spielbericht (optional)"));
     ASSERT_EQ(QApplication::focusWidget(), window.report());
     test::press(&window, QKeySequence::MoveToEndOfDocument);

@@ -60,37 +60,45 @@ QString mnemonic_text(const QWidget* w)
     return {};
 }
 
-// No two controls seen together share a mnemonic.
-void expect_unique_shown_mnemonics(QWidget* window)
+// No two controls seen together share a mnemonic, and a control goes without one only when every
+// letter of its text is taken by another (a window with more controls than letters).
+void expect_shown_mnemonics(QWidget* window)
 {
     QMap<QString, QString> taken;
+    QStringList without;
     for (QWidget* w : ui::reading_order(window)) {
         const QString text = mnemonic_text(w);
-        const QString key = QKeySequence::mnemonic(text).toString();
-        if (!w->isVisible() || key.isEmpty())
+        if (!w->isVisible() || text.isEmpty())
             continue;
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty()) {
+            without.append(text);
+            continue;
+        }
         EXPECT_FALSE(taken.contains(key))
             << key.toStdString() << " twice: " << taken.value(key).toStdString() << " and " << text.toStdString();
         taken.insert(key, text);
+    }
+    for (const QString& text : without) {
+        for (const QChar c : text) {
+            if (c.unicode() < 128 && c.isLetterOrNumber()) {
+                EXPECT_TRUE(taken.contains(QKeySequence::mnemonic(QStringLiteral("&") + c).toString()))
+                    << text.toStdString() << " has no mnemonic though " << QString(c).toStdString() << " is free";
+            }
+        }
     }
 }
 
 void expect_mnemonics(QWidget* window)
 {
-    // every button and labelled field has one, shown or not
-    for (QWidget* w : ui::reading_order(window)) {
-        const QString text = mnemonic_text(w);
-        if (!text.isEmpty())
-            EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << "no mnemonic: " << text.toStdString();
-    }
-    expect_unique_shown_mnemonics(window);
+    expect_shown_mnemonics(window);
     // the controls of each tab page are seen together with the rest of the window
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         const int shown = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
             SCOPED_TRACE(tabs->tabText(i).toStdString());
             tabs->setCurrentIndex(i);
-            expect_unique_shown_mnemonics(window);
+            expect_shown_mnemonics(window);
         }
         tabs->setCurrentIndex(shown);
     }
@@ -116,8 +124,9 @@ void expect_tab_order(QWidget* window)
             << i << ": " << describe(visited[i]) << " instead of " << describe(expected[i]);
     // every focusable control is a stop
     for (QWidget* c : window->findChildren<QWidget*>())
-        if (ui::takes_tab_focus(c, window) && c->isVisible() && c->isEnabled())
+        if (ui::takes_tab_focus(c, window) && c->isVisible() && c->isEnabled()) {
             EXPECT_TRUE(expected.contains(c)) << "never reached: " << describe(c);
+        }
     constexpr int TOLERANCE = 2;
     for (qsizetype i = 0; i + 1 < expected.size(); ++i) {
         const QRect a(expected[i]->mapTo(window, QPoint(0, 0)), expected[i]->size());

@@ -3,15 +3,18 @@
 #include "keyboard_driver.h"
 
 #include "main/settings_dialog.h"
+#include "ui/accessibility.h"
 #include "ui/keyboard.h"
 
 #include <QAccessible>
-#include <QAccessibleEvent>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace tarvo::test {
 namespace {
@@ -56,19 +59,21 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirButtonsDo)
     }
 
     press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    auto* settings = m_app->findChild<app::SettingsDialog*>();
+    QPointer<app::SettingsDialog> settings = m_app->findChild<app::SettingsDialog*>();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
     // Esc closes the dialog without saving; Return saves
     activate(settings);
     press(settings, QKeySequence(Qt::Key_Escape));
-    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(settings.isNull() || !settings->isVisible());
     EXPECT_FALSE(QFile::exists(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))));
+    activate(m_app.get());
     press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ASSERT_FALSE(m_app->findChildren<app::SettingsDialog*>().isEmpty());
     settings = m_app->findChildren<app::SettingsDialog*>().last();
     activate(settings);
     press(settings, QKeySequence(Qt::Key_Return));
-    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(settings.isNull() || !settings->isVisible());
     EXPECT_TRUE(QFile::exists(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))));
 }
 
@@ -93,8 +98,9 @@ TEST_F(KeyboardTest, MnemonicsReachTheFieldsAndButtons)
     type(m_app.get(), QStringLiteral("KC Gäste"));
     EXPECT_EQ(m_app->collect().away, QStringLiteral("KC Gäste"));
 
+    // a mnemonic clicks its button as a mouse would, a moment later
     press_mnemonic(m_app.get(), QStringLiteral("Meldung mit Bericht senden"));
-    EXPECT_TRUE(m_app->send_report()->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_app->send_report()->isChecked(); }, 10000));
     press_mnemonic(m_app.get(), QStringLiteral("Redaktioneller Spielbericht (optional)"));
     EXPECT_EQ(QApplication::focusWidget(), m_app->report());
     // Tab leaves the report text instead of writing a tab into it
@@ -102,17 +108,11 @@ TEST_F(KeyboardTest, MnemonicsReachTheFieldsAndButtons)
     EXPECT_NE(QApplication::focusWidget(), m_app->report());
     EXPECT_FALSE(m_app->report()->toPlainText().contains(QLatin1Char('\t')));
 
+    m_app->status()->clear();
     press_mnemonic(m_app.get(), QStringLiteral("Plausibilität prüfen"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_app->status()->text().isEmpty(); }, 10000));
     EXPECT_EQ(m_app->status()->text(),
         QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
-}
-
-// Accessibility events this process's assistive technology would receive.
-std::vector<std::pair<QObject*, QAccessible::Event>> g_events;
-
-void record_event(QAccessibleEvent* event)
-{
-    g_events.emplace_back(event->object(), event->type());
 }
 
 TEST_F(KeyboardTest, TheStatusLineIsAStatusBarAndAnnouncesNewMessages)
@@ -123,13 +123,16 @@ TEST_F(KeyboardTest, TheStatusLineIsAStatusBarAndAnnouncesNewMessages)
     EXPECT_TRUE(face->state().readOnly);
     EXPECT_EQ(face->text(QAccessible::Name), m_app->status()->text());
 
-    QAccessible::installUpdateHandler(record_event);
-    QAccessible::setActive(true);
+    std::vector<std::pair<QObject*, QAccessible::Event>> events;
+    ui::set_announcer([&events](QAccessibleEvent& event) { events.emplace_back(event.object(), event.type()); });
     load_by_keyboard();
-    QAccessible::installUpdateHandler(nullptr);
-    const auto alert = std::find(
-        g_events.begin(), g_events.end(), std::pair<QObject*, QAccessible::Event>(m_app->status(), QAccessible::Alert));
-    EXPECT_NE(alert, g_events.end());
+    ui::set_announcer({});
+    for (const QAccessible::Event kind : { QAccessible::NameChanged, QAccessible::Alert }) {
+        SCOPED_TRACE(int(kind));
+        EXPECT_NE(
+            std::find(events.begin(), events.end(), std::pair<QObject*, QAccessible::Event>(m_app->status(), kind)),
+            events.end());
+    }
     EXPECT_EQ(face->text(QAccessible::Name),
         QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
 }

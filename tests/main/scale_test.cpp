@@ -14,7 +14,7 @@
 namespace tarvo::test {
 namespace {
 
-struct Run {
+struct ScaleRun {
     const char* name;
     const char* scale;
     const char* font_points; // empty: the default font
@@ -31,7 +31,7 @@ QString folder_for(const QTemporaryDir& temporary, const char* name)
 
 TEST(DisplayScale, NoTextIsCutOffAtAnyScale)
 {
-    const Run runs[] = {
+    const ScaleRun runs[] = {
         { "100", "1", "" },
         { "150", "1.5", "" },
         { "200", "2", "" },
@@ -39,7 +39,7 @@ TEST(DisplayScale, NoTextIsCutOffAtAnyScale)
     };
     QTemporaryDir temporary;
     QMap<QString, QSize> logical; // each window's size at 100 %
-    for (const Run& run : runs) {
+    for (const ScaleRun& run : runs) {
         SCOPED_TRACE(run.name);
         const QString folder = folder_for(temporary, run.name);
         QStringList args { folder };

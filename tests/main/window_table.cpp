@@ -4,6 +4,7 @@
 
 #include "core/build_config.h"
 #include "core/json_form.h"
+#include "editorial/editorial_window.h"
 #include "graphics/social_window.h"
 #include "handoff/login_window.h"
 #include "image_handoff/qr_window.h"

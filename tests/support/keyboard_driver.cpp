@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -54,7 +55,18 @@ void press_mnemonic(QWidget* window, const QString& text)
 
 void type(QWidget* window, const QString& text)
 {
-    QTest::keyClicks(target(window), text);
+    for (const QChar c : text) {
+        QWidget* to = target(window);
+        if (c.unicode() < 128) {
+            QTest::keyClick(to, char(c.unicode()));
+            continue;
+        }
+        // QTest knows only ASCII keys; an umlaut arrives as the text of a key the layout has
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+    }
     QCoreApplication::processEvents();
 }
 
