@@ -24,8 +24,8 @@ PageCanvas::PageCanvas(QWidget* parent)
     setObjectName(QStringLiteral("preview_canvas"));
     // Tab reaches the page, so the arrow keys move the element chosen in the element list
     setFocusPolicy(Qt::StrongFocus);
+    install_canvas_access(); // before the name, whose change event may already ask for the interface
     setAccessibleName(QStringLiteral("Seitenvorschau"));
-    install_canvas_access();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -123,10 +123,10 @@ TEST_F(EditorialWindowTest, BestBoxesPerStarter)
     EditorialWindow w(four(200), dialogs, &main);
     EXPECT_EQ(w.findChildren<QCheckBox*>().size(), 8);
     const auto* home2 = w.findChild<QCheckBox*>(QStringLiteral("best_2_home"));
-    EXPECT_EQ(home2->text(), QStringLiteral("A. Zwei + C. Neu"));
+    EXPECT_EQ(ui::plain_text(home2->text()), QStringLiteral("A. Zwei + C. Neu"));
     EXPECT_FALSE(home2->isEnabled());
     const auto* away2 = w.findChild<QCheckBox*>(QStringLiteral("best_2_away"));
-    EXPECT_EQ(away2->text(), QStringLiteral("B. Zwei"));
+    EXPECT_EQ(ui::plain_text(away2->text()), QStringLiteral("B. Zwei"));
     EXPECT_TRUE(away2->isEnabled());
     for (const QCheckBox* box : w.findChildren<QCheckBox*>())
         EXPECT_FALSE(box->isChecked());
