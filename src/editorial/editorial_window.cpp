@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +79,7 @@ EditorialWindow::EditorialWindow(const MatchRecord& record, ui::Dialogs& dialogs
     m_preview->setUndoRedoEnabled(true);
     m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setPlainText(record.report);
+    m_preview->setAccessibleName(u"Berichtsvorschau"_s);
     layout->addWidget(m_preview, 1);
 
     layout->addWidget(note(u"„Der Meldung anfügen“ übernimmt den Text ins Hauptfenster. Gesendet wird er nur mit "
@@ -101,6 +103,7 @@ EditorialWindow::EditorialWindow(const MatchRecord& record, ui::Dialogs& dialogs
     cancel->setAutoDefault(false);
     apply_button->setAutoDefault(false);
 
+    ui::make_keyboard_ready(this);
     show();
 }
 

@@ -6,8 +6,10 @@
 #include "graphics/social.h"
 #include "handoff/store.h"
 #include "layout/template_editor.h"
+#include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 #include "ui/poller.h"
 
 #include <QCheckBox>
@@ -90,6 +92,8 @@ SocialWindow::SocialWindow(
     row->setSpacing(0);
     row->addWidget(build_design_column());
     row->addWidget(build_preview_area(), 1);
+    ui::close_on_escape(this);
+    ui::make_keyboard_ready(this);
 
     m_loading = true;
     const Design design = initial_design(m_working);
@@ -259,6 +263,7 @@ QLineEdit* SocialWindow::color_row(QWidget* parent, QGridLayout* grid, int row, 
     entry->setObjectName(key);
     entry->setFixedWidth(chars_wide(entry, 10));
     auto* choose = button(parent, key + u"_button"_s, u"Wählen"_s);
+    choose->setAccessibleName(text + u" wählen"_s); // four buttons read the same; the name says which
     connect(choose, &QPushButton::clicked, this, [this, key] { choose_color(key); });
     connect(entry, &QLineEdit::textChanged, this, [this] {
         if (!m_loading)
@@ -282,6 +287,7 @@ QWidget* SocialWindow::build_preview_area()
     m_info->setWordWrap(true);
     m_info->setMaximumWidth(620);
     m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::mark_status_line(m_info);
     v->addWidget(m_info);
 
     auto* edit = button(area, u"edit_template_button"_s, u"Vorlage bearbeiten … · gewählte Darstellung"_s);
@@ -432,7 +438,7 @@ void SocialWindow::take_result(const RenderResult& result)
         m_images.clear();
         m_page = 0;
         m_preview->clear();
-        m_info->setText(result.error);
+        ui::set_status(m_info, result.error);
     }
     Q_EMIT rendered();
 }
@@ -533,14 +539,14 @@ void SocialWindow::reset_text()
     try {
         m_text->setPlainText(canvas::caption(m_data, current()));
     } catch (const Error& e) {
-        m_info->setText(e.message());
+        ui::set_status(m_info, e.message());
     }
 }
 
 void SocialWindow::copy_text()
 {
     QGuiApplication::clipboard()->setText(post_text());
-    m_info->setText(u"Beitragstext kopiert."_s);
+    ui::set_status(m_info, u"Beitragstext kopiert."_s);
 }
 
 QString SocialWindow::export_images()

@@ -5,7 +5,9 @@
 #include "core/text.h"
 #include "handoff/credentials.h"
 #include "handoff/store.h"
+#include "ui/accessibility.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/poller.h"
 #include "ui/worker.h"
 
@@ -59,7 +61,7 @@ LoginWindow::LoginWindow(QWidget* settings_window, LoginContext context, const Q
     setModal(true);
     build();
     m_poller = ui::poll_queue<QString>(this, m_results, POLL_MS, [this](const ui::Event<QString>& event) {
-        m_status->setText(event.value);
+        ui::set_status(m_status, event.value);
         set_testing(false);
     });
 }
@@ -105,6 +107,7 @@ void LoginWindow::build()
     m_status
         = wrapped(QStringLiteral("Das Passwort wird geschützt in Windows gespeichert, nicht in settings.json."), this);
     m_status->setObjectName(QStringLiteral("login_status"));
+    ui::mark_status_line(m_status);
     column->addWidget(m_status);
     column->addSpacing(10);
 
@@ -130,12 +133,14 @@ void LoginWindow::build()
     m_save = new QPushButton(QStringLiteral("Speichern"), this);
     m_save->setObjectName(QStringLiteral("login_save"));
     m_save->setAutoDefault(false);
+    m_save->setDefault(true); // Return in a field saves; a focused button still takes Return itself
     connect(m_save, &QPushButton::clicked, this, &LoginWindow::save);
     bottom->addWidget(m_cancel);
     bottom->addSpacing(8);
     bottom->addWidget(m_save);
     column->addLayout(bottom);
     set_testing(false);
+    ui::make_keyboard_ready(this);
 }
 
 QString LoginWindow::status() const
@@ -193,7 +198,8 @@ void LoginWindow::remove_password()
         m_enabled->setChecked(false);
         credentials::delete_credential();
         m_password->clear();
-        m_status->setText(QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
+        ui::set_status(
+            m_status, QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
     } catch (const Error& e) {
         m_context.dialogs->error(this, QStringLiteral("Passwort entfernen"), e.message());
     }
@@ -204,19 +210,20 @@ void LoginWindow::test()
     if (m_testing || !m_context.test_login)
         return;
     if (m_context.busy && m_context.busy()) {
-        m_status->setText(busy_text());
+        ui::set_status(m_status, busy_text());
         return;
     }
     QString password;
     try {
         password = selected_password();
     } catch (const Error& e) {
-        m_status->setText(e.message());
+        ui::set_status(m_status, e.message());
         return;
     }
     set_testing(true);
-    m_status->setText(QStringLiteral("Anmeldung wird im Hintergrund geprüft … Zugangsdaten werden erst mit "
-                                     "„Speichern“ hinterlegt."));
+    ui::set_status(m_status,
+        QStringLiteral("Anmeldung wird im Hintergrund geprüft … Zugangsdaten werden erst mit "
+                       "„Speichern“ hinterlegt."));
     ui::start_worker([results = m_results, run = m_context.test_login, browser = m_browser,
                          user = trimmed(m_username->text()), password] {
         QString text;

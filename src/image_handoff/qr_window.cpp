@@ -5,6 +5,8 @@
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/preview.h"
 #include "image_handoff/qr_code.h"
+#include "ui/accessibility.h"
+#include "ui/keyboard.h"
 #include "ui/poller.h"
 #include "ui/worker.h"
 
@@ -90,18 +92,21 @@ void QrWindow::build()
     m_preview->setObjectName(QStringLiteral("qr_preview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumSize(PREVIEW_BOX);
+    m_preview->setAccessibleDescription(QStringLiteral("Bildvorschau"));
     area->addWidget(m_preview, 1);
     auto* right = new QVBoxLayout;
     right->addStretch(1);
     m_code = new QLabel(this);
     m_code->setObjectName(QStringLiteral("qr_code"));
     m_code->setAlignment(Qt::AlignCenter);
+    m_code->setAccessibleName(QStringLiteral("QR-Code"));
     right->addWidget(m_code, 0, Qt::AlignHCenter);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("qr_status"));
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_status->setFixedWidth(430); // wraps at 430 px
+    ui::mark_status_line(m_status);
     right->addWidget(m_status, 0, Qt::AlignHCenter);
     right->addStretch(1);
     area->addLayout(right, 1);
@@ -110,6 +115,7 @@ void QrWindow::build()
     m_link = new QLineEdit(this);
     m_link->setObjectName(QStringLiteral("qr_link"));
     m_link->setReadOnly(true);
+    m_link->setAccessibleName(QStringLiteral("Bildadresse"));
     column->addWidget(m_link);
 
     auto* buttons = new QHBoxLayout;
@@ -123,6 +129,8 @@ void QrWindow::build()
     buttons->addWidget(copy);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    ui::close_on_escape(this);
+    ui::make_keyboard_ready(this);
 }
 
 QString QrWindow::link() const
@@ -157,14 +165,14 @@ void QrWindow::run_selection()
         m_code->clear();
         m_preview->clear();
         m_preview->setText(no_picture());
-        m_status->setText(e.message());
+        ui::set_status(m_status, e.message());
         return;
     }
     m_link->setText(address);
     m_code->setPixmap(QPixmap::fromImage(code));
     m_preview->clear();
     m_preview->setText(QStringLiteral("Bildvorschau wird geladen …"));
-    m_status->setText(QStringLiteral("QR-Code scannen, Bild öffnen und speichern."));
+    ui::set_status(m_status, QStringLiteral("QR-Code scannen, Bild öffnen und speichern."));
     if (!m_load_preview)
         return;
     ui::start_worker([results = m_results, address, generation, http = m_http] {

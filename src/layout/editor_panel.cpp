@@ -211,13 +211,16 @@ QWidget* PropertyPanel::build_color_tab()
         { u"accent"_s, u"Akzent"_s }, { u"secondary"_s, u"2. Hintergrund"_s } };
     for (const auto& [key, text] : colors) {
         v->addSpacing(4);
-        v->addWidget(new QLabel(text, page));
+        auto* name = new QLabel(text, page);
+        v->addWidget(name);
         auto* row = new QHBoxLayout;
         auto* entry = new QLineEdit(page);
+        name->setBuddy(entry);
         entry->setObjectName(u"theme_"_s + key);
         entry->setFixedWidth(chars_wide(entry, 12));
         connect(entry, &QLineEdit::textChanged, this, [this, key] { Q_EMIT theme_edited(key); });
         auto* choose = new QPushButton(u"Wählen"_s, page);
+        choose->setAccessibleName(text + u" wählen"_s); // four buttons read the same; the name says which
         choose->setObjectName(u"theme_pick_"_s + key);
         choose->setAutoDefault(false);
         connect(choose, &QPushButton::clicked, this, [this, key] { Q_EMIT pick_theme(key); });

@@ -1,5 +1,8 @@
 #include "layout/editor_preview.h"
 
+#include "layout/editor_preview_access.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,7 +22,10 @@ PageCanvas::PageCanvas(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("preview_canvas"));
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the page, so the arrow keys move the element chosen in the element list
+    setFocusPolicy(Qt::StrongFocus);
+    install_canvas_access(); // before the name, whose change event may already ask for the interface
+    setAccessibleName(QStringLiteral("Seitenvorschau"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -28,6 +34,13 @@ void PageCanvas::set_page(const QImage& scaled, QPointF offset)
     m_page = scaled;
     m_offset = offset;
     update();
+}
+
+void PageCanvas::set_elements(QList<Element> elements)
+{
+    m_elements = std::move(elements);
+    QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void PageCanvas::set_selection(const QList<QRectF>& boxes, int current)

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QScrollArea>
+#include <QString>
 #include <QWidget>
 
 namespace tarvo::layout {
@@ -14,9 +15,19 @@ namespace tarvo::layout {
 class PageCanvas : public QWidget {
     Q_OBJECT
 public:
+    // One drawn element as assistive technology sees it: its name and box in canvas pixels.
+    struct Element {
+        QString name;
+        QRectF box;
+        bool selected = false;
+    };
+
     explicit PageCanvas(QWidget* parent = nullptr);
 
     void set_page(const QImage& scaled, QPointF offset);
+    // The elements on the page, exposed as the canvas's accessible children.
+    void set_elements(QList<Element> elements);
+    const QList<Element>& elements() const { return m_elements; }
     // Outline boxes in canvas pixels; the one at `current` is solid with a resize handle.
     void set_selection(const QList<QRectF>& boxes, int current);
     const QList<QRectF>& selection() const { return m_boxes; }
@@ -43,6 +54,7 @@ private:
     QPointF m_offset;
     QList<QRectF> m_boxes;
     int m_current = -1;
+    QList<Element> m_elements;
 };
 
 // The scrolled frame around the canvas: reports its size changes and scrolls one unit per wheel notch.

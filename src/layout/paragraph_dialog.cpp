@@ -1,5 +1,7 @@
 #include "layout/paragraph_dialog.h"
 
+#include "ui/keyboard.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,11 +34,13 @@ ParagraphDialog::ParagraphDialog(QString report, QStringList paragraphs, QWidget
         m_list->addItem(u"Absatz %1: "_s.arg(i + 1) + m_paragraphs[i].left(65) + u"…"_s);
     m_list->setMinimumContentsLength(75);
     m_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_list->setAccessibleName(u"Textquelle"_s);
     v->addWidget(m_list);
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(u"paragraph_text"_s);
     m_text->setReadOnly(true);
+    m_text->setAccessibleName(u"Gewählter Text"_s);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 9 + 12);
     v->addWidget(m_text, 1);
@@ -44,12 +48,14 @@ ParagraphDialog::ParagraphDialog(QString report, QStringList paragraphs, QWidget
     auto* insert = new QPushButton(u"Als Textfeld einfügen"_s, this);
     insert->setObjectName(u"insert_paragraph"_s);
     insert->setAutoDefault(false);
+    insert->setDefault(true);
     connect(insert, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(insert, 0, Qt::AlignLeft);
 
     connect(m_list, &QComboBox::currentIndexChanged, this, &ParagraphDialog::show_choice);
     m_list->setCurrentIndex(m_paragraphs.isEmpty() ? 0 : 1);
     show_choice();
+    ui::make_keyboard_ready(this);
 }
 
 std::optional<int> ParagraphDialog::chosen() const

@@ -3,9 +3,11 @@
 #include "core/errors.h"
 #include "layout/editor_panel.h"
 #include "layout/editor_preview.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/keyboard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -77,6 +79,7 @@ TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json 
     m_status->setWordWrap(true);
     m_status->setMaximumWidth(1100);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::mark_status_line(m_status);
     v->addWidget(m_status);
     v->addWidget(build_bottom_bar());
 
@@ -90,6 +93,8 @@ TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json 
     refresh_tree();
     load_properties();
     render();
+    ui::close_on_escape(this);
+    ui::make_keyboard_ready(this);
 }
 
 TemplateEditor::~TemplateEditor() = default;
@@ -275,7 +280,7 @@ QString TemplateEditor::status() const
 
 void TemplateEditor::set_status(const QString& text)
 {
-    m_status->setText(text);
+    ui::set_status(m_status, text);
 }
 
 void TemplateEditor::refresh_choices()

@@ -7,6 +7,7 @@
 #include "layout/editor_preview.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -101,6 +102,24 @@ void TemplateEditor::draw_selection()
             (b.right - b.left) * m_scale, (b.bottom - b.top) * m_scale));
     }
     canvas()->set_selection(boxes, current);
+
+    // every drawn element for assistive technology, named as in the element list
+    QHash<QString, QString> labels;
+    for (const Json& node : m_state.tmpl()["nodes"])
+        labels.insert(qstr(node.value("id", Json(""))), qstr(node.value("label", Json(""))));
+    QHash<QString, int> drawn;
+    for (const Region& r : m_state.regions())
+        ++drawn[r.id];
+    QList<PageCanvas::Element> elements;
+    for (const Region& r : m_state.regions()) {
+        QString name = labels.value(r.id, r.id);
+        if (drawn.value(r.id) > 1)
+            name += u" · Duell %1"_s.arg(r.index + 1);
+        const QRectF box(m_offset.x() + r.left * m_scale, m_offset.y() + r.top * m_scale, (r.right - r.left) * m_scale,
+            (r.bottom - r.top) * m_scale);
+        elements.append({ name, box, r.id == m_state.selected() && r.index == m_state.instance() });
+    }
+    canvas()->set_elements(elements);
 }
 
 QPointF TemplateEditor::point(QPointF at) const

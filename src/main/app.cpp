@@ -5,13 +5,17 @@
 #include "main/fonts.h"
 #include "main/guide.h"
 #include "main/match_form.h"
+#include "ui/accessibility.h"
+#include "ui/keyboard.h"
 #include "ui/poller.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tarvo::app {
@@ -49,6 +53,8 @@ App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* pare
     setMinimumSize(1080, 780);
     build();
     add_guide_key(this, m_dialogs);
+    add_shortcuts();
+    ui::make_keyboard_ready(this);
     m_poller = ui::poll_queue<QString>(
         this, m_events, POLL_MS, [this](const ui::Event<QString>& event) { handle_event(event); });
     // a confirmed upload opens its QR window; the handoff stays busy meanwhile
@@ -75,6 +81,26 @@ void App::build()
     column->addWidget(build_bottom_bar());
 }
 
+void App::add_shortcuts()
+{
+    // a shortcut does what its button does, and nothing while the button is disabled
+    const auto add = [this](const QList<QKeySequence>& keys, QPushButton* target, const QString& name) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setObjectName(name);
+            connect(shortcut, &QShortcut::activated, this, [target] {
+                if (target->isEnabled())
+                    target->click();
+            });
+        }
+    };
+    add({ QKeySequence(Qt::CTRL | Qt::Key_O) }, m_load_button, QStringLiteral("load_key"));
+    add({ QKeySequence(Qt::Key_F5) }, m_check_button, QStringLiteral("check_key"));
+    add({ QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }, m_send_button,
+        QStringLiteral("send_key"));
+    add({ QKeySequence(Qt::CTRL | Qt::Key_Comma) }, m_settings_button, QStringLiteral("settings_key"));
+}
+
 QWidget* App::build_heading()
 {
     auto* row = new QWidget(this);
@@ -85,9 +111,9 @@ QWidget* App::build_heading()
     heading->setFont(ui_font(20, true));
     layout->addWidget(heading);
     layout->addStretch(1);
-    auto* settings = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
-    connect(settings, &QPushButton::clicked, this, &App::open_settings);
-    layout->addWidget(settings);
+    m_settings_button = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
+    connect(m_settings_button, &QPushButton::clicked, this, &App::open_settings);
+    layout->addWidget(m_settings_button);
     return row;
 }
 
@@ -132,6 +158,7 @@ QWidget* App::build_status_line()
     m_status->setMaximumWidth(1000); // long check results wrap at 1000 px
     m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::mark_status_line(m_status);
     layout->addWidget(m_status, 1);
     layout->addStretch(0);
     return line;
@@ -142,9 +169,9 @@ QWidget* App::build_bottom_bar()
     auto* bar = new QWidget(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 12, 12, 12);
-    auto* check_button = button(bar, QStringLiteral("check_button"), QStringLiteral("Plausibilität prüfen"));
-    connect(check_button, &QPushButton::clicked, this, [this] { check(true); });
-    layout->addWidget(check_button);
+    m_check_button = button(bar, QStringLiteral("check_button"), QStringLiteral("Plausibilität prüfen"));
+    connect(m_check_button, &QPushButton::clicked, this, [this] { check(true); });
+    layout->addWidget(m_check_button);
     layout->addStretch(1);
     m_send_button = button(bar, QStringLiteral("send_button"),
         QStringLiteral("An ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" übergeben"));

@@ -72,6 +72,9 @@ public:
     void load();
     // Reads one report; true when it became the current match (a failure has shown its box).
     bool load_file(const QString& path);
+    // A PDF from the command line or a second start: loaded as "PDF auswählen …" loads a chosen
+    // file, with the window brought to the front.
+    bool open_from_outside(const QString& path);
     // A freshly read record becomes the current match: source label, form area, check without box.
     void take_record(const reports::MatchRecord& record);
     // Rebuilds the form area from a record.
@@ -127,6 +130,7 @@ protected:
 
 private:
     void build();
+    void add_shortcuts();
     QWidget* build_heading();
     QWidget* build_button_bar();
     QWidget* build_status_line();
@@ -151,7 +155,9 @@ private:
     QString m_prefill_failure; // why the automatic report of the last load is missing
     QLabel* m_source = nullptr;
     QLabel* m_status = nullptr;
+    QPushButton* m_settings_button = nullptr;
     QPushButton* m_load_button = nullptr;
+    QPushButton* m_check_button = nullptr;
     QPushButton* m_send_button = nullptr;
     QPushButton* m_social_button = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/accessibility.h"
+
 namespace tarvo::app {
 
 reports::MatchRecord App::collect() const
@@ -24,11 +26,11 @@ bool App::check(bool show)
     const QString joined = messages.join(QLatin1Char('\n'));
     if (messages.isEmpty()) {
         m_social_button->setEnabled(true);
-        m_status->setText(
-            QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
+        ui::set_status(
+            m_status, QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
         return true;
     }
-    m_status->setText(joined);
+    ui::set_status(m_status, joined);
     if (show)
         m_dialogs.warning(this, QStringLiteral("Bitte korrigieren"), joined);
     return false;

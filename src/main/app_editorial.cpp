@@ -1,6 +1,7 @@
 #include "main/app.h"
 
 #include "editorial/editorial_window.h"
+#include "ui/accessibility.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,7 +17,7 @@ editorial::EditorialWindow* App::open_editorial()
     connect(window, &editorial::EditorialWindow::applied, this, [this](const QString& text, const QString& status) {
         if (QPlainTextEdit* area = report())
             area->setPlainText(text);
-        m_status->setText(status);
+        ui::set_status(m_status, status);
     });
     return window;
 }

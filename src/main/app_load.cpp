@@ -4,6 +4,8 @@
 #include "main/match_form.h"
 #include "main/report_prefill.h"
 #include "reports/parser.h"
+#include "ui/accessibility.h"
+#include "ui/keyboard.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -56,6 +58,15 @@ bool App::load_file(const QString& path)
     return true;
 }
 
+bool App::open_from_outside(const QString& path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return load_file(path);
+}
+
 void App::take_record(const reports::MatchRecord& record)
 {
     m_current = record;
@@ -65,7 +76,7 @@ void App::take_record(const reports::MatchRecord& record)
     check(false);
     // the generation message stays visible on its own line after the check's result
     if (!m_prefill_failure.isEmpty())
-        m_status->setText(m_status->text() + QLatin1Char('\n') + m_prefill_failure);
+        ui::set_status(m_status, m_status->text() + QLatin1Char('\n') + m_prefill_failure);
 }
 
 void App::render(const reports::MatchRecord& record)
@@ -83,7 +94,7 @@ void App::render(const reports::MatchRecord& record)
     m_prefill_failure.clear();
     if (!prefill.failure.isEmpty()) {
         m_prefill_failure = QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: ") + prefill.failure;
-        m_status->setText(m_prefill_failure);
+        ui::set_status(m_status, m_prefill_failure);
     }
 
     const int height_needed = minimum_height_for(record);
@@ -91,6 +102,7 @@ void App::render(const reports::MatchRecord& record)
     setMinimumSize(1080, height_needed);
     if (too_low)
         resize(1160, height_needed);
+    ui::make_keyboard_ready(this); // the new fields join the tab order and get their mnemonics
 }
 
 void App::dragEnterEvent(QDragEnterEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "handoff/store.h"
+#include "ui/accessibility.h"
 #include "ui/worker.h"
 
 #include <QLabel>
@@ -82,7 +83,7 @@ void App::handle_event(const ui::Event<QString>& event)
         Q_EMIT image_uploaded(event.value);
         return;
     }
-    m_status->setText(event.value);
+    ui::set_status(m_status, event.value);
     if (event.kind == QStringLiteral("done") || event.kind == QStringLiteral("error"))
         set_busy(false);
     if (event.kind == QStringLiteral("error"))

@@ -14,8 +14,16 @@ Command read_command_line(const QStringList& arguments)
             command.receipt_path = args.at(health + 1);
         return command;
     }
-    if (args.contains(QStringLiteral("--self-test")))
+    if (args.contains(QStringLiteral("--self-test"))) {
         command.mode = Command::Mode::self_test;
+        return command;
+    }
+    for (const QString& arg : args) {
+        if (!arg.startsWith(QLatin1Char('-'))) {
+            command.pdf = arg;
+            break;
+        }
+    }
     return command;
 }
 

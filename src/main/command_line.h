@@ -10,6 +10,7 @@ struct Command {
     enum class Mode { normal, health_check, self_test };
     Mode mode = Mode::normal;
     QString receipt_path; // health check only; empty when no path followed the argument
+    QString pdf; // normal start: the first argument not starting with "-" ("Öffnen mit", command line)
 };
 
 Command read_command_line(const QStringList& arguments);

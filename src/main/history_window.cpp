@@ -4,6 +4,7 @@
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/qr_window.h"
 #include "main/app.h"
+#include "ui/keyboard.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -46,6 +47,7 @@ HistoryWindow::HistoryWindow(App& app, Json history)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Übertragungsverlauf"));
     resize(850, 400);
+    ui::close_on_escape(this);
     auto* column = new QVBoxLayout(this);
 
     m_text = new QPlainTextEdit(this);
@@ -53,10 +55,13 @@ HistoryWindow::HistoryWindow(App& app, Json history)
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setPlainText(history_text(history));
+    m_text->setAccessibleName(QStringLiteral("Übertragungsverlauf"));
     column->addWidget(m_text, 1);
 
-    if (m_confirmed.empty())
+    if (m_confirmed.empty()) {
+        ui::make_keyboard_ready(this);
         return;
+    }
     m_images = new QComboBox(this);
     m_images->setObjectName(QStringLiteral("history_images"));
     m_images->setEditable(false);
@@ -66,11 +71,13 @@ HistoryWindow::HistoryWindow(App& app, Json history)
             + QStringLiteral(" | ") + text_of(entry, "game"));
     m_images->setCurrentIndex(0);
     m_images->setMinimumWidth(QFontMetrics(m_images->font()).averageCharWidth() * 90); // 90 characters
+    m_images->setAccessibleName(QStringLiteral("Übermittelte Bilder"));
     column->addWidget(m_images);
     auto* show = new QPushButton(QStringLiteral("QR-Code zum gewählten Bild"), this);
     show->setObjectName(QStringLiteral("history_qr"));
     connect(show, &QPushButton::clicked, this, &HistoryWindow::open_selected);
     column->addWidget(show, 0, Qt::AlignLeft);
+    ui::make_keyboard_ready(this);
 }
 
 image_handoff::QrWindow* HistoryWindow::open_selected()

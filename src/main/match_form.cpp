@@ -45,10 +45,15 @@ QComboBox* choice(QWidget* parent, const QString& name, int chars)
     return c;
 }
 
-QLabel* label(QWidget* parent, const QString& text)
+// A label; with a field it names that field for screen readers and lends it its mnemonic.
+QLabel* label(QWidget* parent, const QString& text, QWidget* field = nullptr)
 {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (field) {
+        l->setBuddy(field);
+        field->setAccessibleName(text);
+    }
     return l;
 }
 
@@ -107,9 +112,9 @@ void MatchForm::add_match_fields(QGridLayout* grid, const MatchRecord& record)
     };
     int row = 0;
     for (const auto& r : rows) {
-        grid->addWidget(label(this, QString::fromUtf8(r.left)), row, 0);
+        grid->addWidget(label(this, QString::fromUtf8(r.left), r.left_field), row, 0);
         grid->addWidget(r.left_field, row, 1);
-        grid->addWidget(label(this, QString::fromUtf8(r.right)), row, 2);
+        grid->addWidget(label(this, QString::fromUtf8(r.right), r.right_field), row, 2);
         grid->addWidget(r.right_field, row, 3);
         ++row;
     }
@@ -133,6 +138,10 @@ void MatchForm::add_starter_table(QGridLayout* grid, const MatchRecord& record)
         RowFields fields { entry(table, prefix + QStringLiteral("home"), r.home, 43),
             entry(table, prefix + QStringLiteral("away"), r.away, 43),
             entry(table, prefix + QStringLiteral("sp"), r.sp, 12) };
+        // a screen reader names each entry by its row and column, as the table shows them
+        fields.home->setAccessibleName(QStringLiteral("Starter %1: ").arg(line) + headers[1]);
+        fields.away->setAccessibleName(QStringLiteral("Starter %1: ").arg(line) + headers[2]);
+        fields.sp->setAccessibleName(QStringLiteral("Starter %1: ").arg(line) + headers[3]);
         t->addWidget(label(table, QString::number(line)), line, 0);
         t->addWidget(fields.home, line, 1);
         t->addWidget(fields.away, line, 2);
@@ -147,14 +156,16 @@ void MatchForm::add_starter_table(QGridLayout* grid, const MatchRecord& record)
 
 void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, const QString& report_text)
 {
-    grid->addWidget(
-        label(this, QStringLiteral("Auswechselspieler (optional; Namen stehen bereits in den Starterfeldern)")), 6, 0,
-        1, 4);
     m_substitutes = entry(this, QStringLiteral("substitutes"), record.substitutes.value_or(QString()), 36);
+    grid->addWidget(
+        label(this, QStringLiteral("Auswechselspieler (optional; Namen stehen bereits in den Starterfeldern)"),
+            m_substitutes),
+        6, 0, 1, 4);
     grid->addWidget(m_substitutes, 7, 0, 1, 4);
 
+    m_report = new QPlainTextEdit(this);
     auto* report_row = new QHBoxLayout;
-    report_row->addWidget(label(this, QStringLiteral("Redaktioneller Spielbericht (optional)")));
+    report_row->addWidget(label(this, QStringLiteral("Redaktioneller Spielbericht (optional)"), m_report));
     report_row->addStretch(1);
     m_send_report = new QCheckBox(QStringLiteral("Meldung mit Bericht senden"), this);
     m_send_report->setObjectName(QStringLiteral("send_report"));
@@ -165,7 +176,6 @@ void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, co
     report_row->addWidget(m_editorial);
     grid->addLayout(report_row, 8, 0, 1, 4);
 
-    m_report = new QPlainTextEdit(this);
     m_report->setObjectName(QStringLiteral("report"));
     m_report->setFont(ui_font(10));
     m_report->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -1,4 +1,5 @@
 #include "main/app.h"
+#include "main/open_requests.h"
 #include "main/start_modes.h"
 #include "main/start_settings.h"
 
@@ -9,15 +10,31 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace tarvo::app {
 
-int run_normal()
+int run_normal(const QString& pdf)
 {
     ui::QtDialogs dialogs;
     // held until the program ends, so neither a second instance nor an update can start meanwhile
     std::optional<update::AppLock> lock;
     try {
         lock.emplace();
+    } catch (const OperationError& held) {
+        if (pdf.isEmpty()) {
+            dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), held.message());
+            return 1;
+        }
+        // the running window opens the file; during an update the next start does
+        try {
+            hand_over(DATA(), pdf);
+            return 0;
+        } catch (const Error& e) {
+            dialogs.error(
+                nullptr, QStringLiteral("TARVO-Spielbericht"), held.message() + QLatin1Char('\n') + e.message());
+            return 1;
+        }
     } catch (const Error& e) {
         dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), e.message());
         return 1;
@@ -31,6 +48,19 @@ int run_normal()
         return handoff::test_login(browser, username, password);
     });
     window.show();
+    std::unique_ptr<OpenRequests> requests;
+    try {
+        requests = std::make_unique<OpenRequests>(DATA());
+        QObject::connect(requests.get(), &OpenRequests::requested, &window, &App::open_from_outside);
+    } catch (const Error& e) {
+        // the window works without; only later starts with a PDF cannot reach it
+        dialogs.warning(&window, QStringLiteral("TARVO-Spielbericht"), e.message());
+    }
+    // requests left during an update first, so the file of this start ends up shown
+    if (requests)
+        requests->take_pending();
+    if (!pdf.isEmpty())
+        window.open_from_outside(pdf);
     return QApplication::exec();
 }
 

@@ -28,7 +28,7 @@ int run_program(int argc, char** argv)
     case Command::Mode::normal:
         break;
     }
-    return run_normal();
+    return run_normal(command.pdf);
 }
 
 } // namespace tarvo::app

@@ -7,6 +7,7 @@
 #include "main/app.h"
 
 #include "ui/buttons.h"
+#include "ui/keyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +61,10 @@ SettingsDialog::SettingsDialog(App& app)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    add(column, new QLabel(QStringLiteral("Browser"), this), 12, 12, 12);
+    auto* browser_label = new QLabel(QStringLiteral("Browser"), this);
+    add(column, browser_label, 12, 12, 12);
     m_browser = new QComboBox(this);
+    browser_label->setBuddy(m_browser);
     m_browser->setObjectName(QStringLiteral("settings_browser"));
     m_browser->addItems(BROWSERS);
     const auto stored = settings.find("browser");
@@ -86,6 +89,7 @@ SettingsDialog::SettingsDialog(App& app)
     add(column, info, 12, 12, 12);
 
     auto* save_button = ui::push_button(this, QStringLiteral("settings_save"), QStringLiteral("Speichern"));
+    save_button->setDefault(true); // Return saves unless another button has the focus
     connect(save_button, &QPushButton::clicked, this, &SettingsDialog::save);
     add(column, save_button, 0, 12, 12);
 
@@ -113,6 +117,7 @@ SettingsDialog::SettingsDialog(App& app)
         = ui::push_button(this, QStringLiteral("settings_updates"), QStringLiteral("Nach Updates suchen …"));
     connect(update_button, &QPushButton::clicked, this, &SettingsDialog::check_updates);
     add(column, update_button, 0, 12, 12);
+    ui::make_keyboard_ready(this);
     adjustSize();
     // placed over the main window
     move(app.geometry().center() - rect().center());

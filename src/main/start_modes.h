@@ -8,8 +8,9 @@ namespace tarvo::app {
 
 // Each returns the process exit status; QApplication must exist.
 
-// Normal start: instance lock, settings, the main window's event loop.
-int run_normal();
+// Normal start: instance lock, settings, the main window's event loop; a PDF given is loaded at
+// once, or handed to the window already running.
+int run_normal(const QString& pdf = {});
 
 // Builds the main window hidden, lets it settle, destroys it and writes the receipt {"version": …}.
 int run_health_check(const QString& receipt_path);

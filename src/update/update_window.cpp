@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
+#include "ui/keyboard.h"
 #include "ui/poller.h"
 #include "ui/worker.h"
 #include "update_core/constants.h"
@@ -68,10 +70,12 @@ UpdateWindow::UpdateWindow(QWidget* main_window, ui::Dialogs& dialogs, std::func
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setMaximumWidth(610);
+    ui::mark_status_line(m_status);
     column->addWidget(m_status);
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("notes"));
     m_notes->setReadOnly(true);
+    m_notes->setAccessibleName(QStringLiteral("Versionshinweise"));
     m_notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_notes->setMinimumHeight(m_notes->fontMetrics().lineSpacing() * 9 + 12);
     column->addWidget(m_notes, 1);
@@ -99,6 +103,7 @@ UpdateWindow::UpdateWindow(QWidget* main_window, ui::Dialogs& dialogs, std::func
 
     m_poller = ui::poll_queue<UpdateEvent>(
         this, m_events, POLL_MS, [this](const ui::Event<UpdateEvent>& event) { handle(event); });
+    ui::make_keyboard_ready(this);
     check();
 }
 
@@ -123,7 +128,7 @@ void UpdateWindow::start(const QString& kind, Task task)
 void UpdateWindow::check()
 {
     m_release.reset();
-    m_status->setText(QStringLiteral("Signierte Updateinformationen werden abgerufen …"));
+    ui::set_status(m_status, QStringLiteral("Signierte Updateinformationen werden abgerufen …"));
     const HttpOptions http = m_place.http;
     start(QStringLiteral("release"), [http](const auto&) {
         return UpdateEvent { {}, check_release(QString::fromUtf8(VERSION), http) };
@@ -146,7 +151,7 @@ void UpdateWindow::install()
             QStringLiteral("Das Programm wird nach dem Download geschlossen und neu gestartet.\nNicht gespeicherte "
                            "Texte und Bearbeitungen gehen dabei verloren.\n\nFortfahren?")))
         return;
-    m_status->setText(QStringLiteral("Update wird heruntergeladen …"));
+    ui::set_status(m_status, QStringLiteral("Update wird heruntergeladen …"));
     const Release release = *m_release;
     const UpdatePlace place = m_place;
     const qint64 pid = QCoreApplication::applicationPid();
@@ -163,7 +168,7 @@ void UpdateWindow::poll()
 void UpdateWindow::handle(const ui::Event<UpdateEvent>& event)
 {
     if (event.kind == QStringLiteral("progress")) {
-        m_status->setText(event.value.text);
+        ui::set_status(m_status, event.value.text);
         return;
     }
     m_running = false;
@@ -171,7 +176,7 @@ void UpdateWindow::handle(const ui::Event<UpdateEvent>& event)
     m_close->setEnabled(true);
     m_install->setEnabled(false);
     if (event.kind == QStringLiteral("error")) {
-        m_status->setText(QStringLiteral("Keine Installation vorgenommen. ") + event.value.text);
+        ui::set_status(m_status, QStringLiteral("Keine Installation vorgenommen. ") + event.value.text);
     } else if (event.kind == QStringLiteral("release")) {
         take_release(event.value.release);
     } else if (event.kind == QStringLiteral("prepared")) {
@@ -183,7 +188,7 @@ void UpdateWindow::take_release(const Release& release)
 {
     m_release = release;
     const QString installed = QString::fromUtf8(VERSION);
-    m_status->setText(release_status(release.manifest, installed));
+    ui::set_status(m_status, release_status(release.manifest, installed));
     m_notes->setPlainText(qstr(release.manifest["notes"]));
     const bool newer = version_tuple(release.manifest["version"]) > version_tuple(installed);
     m_install->setEnabled(newer);
@@ -199,7 +204,7 @@ void UpdateWindow::started_helper(const QString& job_path)
     try {
         start_helper(job_path);
     } catch (const PlatformError& e) {
-        m_status->setText(QStringLiteral("Updatehelfer konnte nicht gestartet werden: ") + e.system_text());
+        ui::set_status(m_status, QStringLiteral("Updatehelfer konnte nicht gestartet werden: ") + e.system_text());
         return;
     }
     m_poller->stop();

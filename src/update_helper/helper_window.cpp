@@ -1,6 +1,7 @@
 #include "update_helper/helper_window.h"
 
 #include "core/errors.h"
+#include "ui/accessibility.h"
 #include "ui/poller.h"
 #include "ui/worker.h"
 #include "update_helper/job.h"
@@ -34,11 +35,13 @@ HelperWindow::HelperWindow(ui::Dialogs& dialogs, QString job_path, QWidget* pare
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setMaximumWidth(550);
+    ui::mark_status_line(m_status);
     column->addWidget(m_status);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setRange(0, 0); // indeterminate: runs until the job ends
     m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(QStringLiteral("Fortschritt"));
     column->addWidget(m_progress);
     column->addStretch(1);
 
@@ -67,7 +70,7 @@ void HelperWindow::handle(const ui::Event<QString>& event)
     if (m_finished)
         return;
     if (event.kind == QStringLiteral("status")) {
-        m_status->setText(event.value);
+        ui::set_status(m_status, event.value);
         return;
     }
     m_finished = true;

@@ -1,4 +1,5 @@
 #include "editorial/editorial_window.h"
+#include "ui/keyboard.h"
 
 #include "core/errors.h"
 #include "record_builder.h"
@@ -70,13 +71,14 @@ TEST_F(EditorialWindowTest, LayoutAndTexts)
     EXPECT_EQ(w.findChild<QGroupBox*>()->title(), QStringLiteral("Persönliche Bestleistung ausdrücklich bestätigen"));
     EXPECT_EQ(
         w.findChild<QPlainTextEdit*>(QStringLiteral("preview"))->toPlainText(), QStringLiteral("Bisheriger Text"));
-    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("create_report"))->text(),
+    EXPECT_EQ(ui::plain_text(w.findChild<QPushButton*>(QStringLiteral("create_report"))->text()),
         QStringLiteral("Bericht erstellen / Vorschau ersetzen"));
-    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Abbrechen"));
-    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("apply"))->text(), QStringLiteral("Der Meldung anfügen"));
+    EXPECT_EQ(ui::plain_text(w.findChild<QPushButton*>(QStringLiteral("cancel"))->text()), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(ui::plain_text(w.findChild<QPushButton*>(QStringLiteral("apply"))->text()),
+        QStringLiteral("Der Meldung anfügen"));
     QStringList labels;
     for (const QLabel* label : w.findChildren<QLabel*>())
-        labels.append(label->text());
+        labels.append(ui::plain_text(label->text()));
     EXPECT_TRUE(labels.contains(QStringLiteral("Umfang")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Bahnen")));
     EXPECT_TRUE(labels.contains(QStringLiteral(
@@ -121,10 +123,10 @@ TEST_F(EditorialWindowTest, BestBoxesPerStarter)
     EditorialWindow w(four(200), dialogs, &main);
     EXPECT_EQ(w.findChildren<QCheckBox*>().size(), 8);
     const auto* home2 = w.findChild<QCheckBox*>(QStringLiteral("best_2_home"));
-    EXPECT_EQ(home2->text(), QStringLiteral("A. Zwei + C. Neu"));
+    EXPECT_EQ(ui::plain_text(home2->text()), QStringLiteral("A. Zwei + C. Neu"));
     EXPECT_FALSE(home2->isEnabled());
     const auto* away2 = w.findChild<QCheckBox*>(QStringLiteral("best_2_away"));
-    EXPECT_EQ(away2->text(), QStringLiteral("B. Zwei"));
+    EXPECT_EQ(ui::plain_text(away2->text()), QStringLiteral("B. Zwei"));
     EXPECT_TRUE(away2->isEnabled());
     for (const QCheckBox* box : w.findChildren<QCheckBox*>())
         EXPECT_FALSE(box->isChecked());

@@ -1,4 +1,5 @@
 #include "graphics/social_window.h"
+#include "ui/keyboard.h"
 
 #include "canvas/club_themes.h"
 #include "core/errors.h"
@@ -107,7 +108,7 @@ TEST_F(SocialWindowTest, OpensWithItsPagesRenderedAndTheNoteThatNothingIsPublish
     EXPECT_EQ(w.post_text(), canvas::caption(sample_match(6), canvas::DEFAULTS));
     QStringList buttons;
     for (const QPushButton* b : w.findChildren<QPushButton*>())
-        buttons.append(b->text());
+        buttons.append(ui::plain_text(b->text()));
     for (const char* text : { "Eigenes Logo auswählen …", "Standardlogo verwenden", "Wählen",
              "Alle Einstellungen / Vereinsvorlage speichern", "Text aus Spieldaten neu erstellen", "Text kopieren",
              "Bilder und Text exportieren …", "Vorlage bearbeiten … · gewählte Darstellung", "◀ Vorheriges Bild",

@@ -9,6 +9,7 @@
 #include "scripted_dialogs.h"
 #include "secret_service.h"
 #include "test_support.h"
+#include "ui/keyboard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -119,7 +120,7 @@ TEST_F(LoginWindowTest, LayoutAndStartValues)
         w->status(), QStringLiteral("Das Passwort wird geschützt in Windows gespeichert, nicht in settings.json."));
     QStringList labels;
     for (QLabel* label : w->findChildren<QLabel*>())
-        labels.append(label->text());
+        labels.append(ui::plain_text(label->text()));
     EXPECT_TRUE(labels.contains(QStringLiteral("Benutzername auf ") + SITE));
     EXPECT_TRUE(labels.contains(QStringLiteral("Passwort · leer lassen, um das gespeicherte Passwort beizubehalten")));
     EXPECT_TRUE(
@@ -127,8 +128,8 @@ TEST_F(LoginWindowTest, LayoutAndStartValues)
                                        "PC.\nBei fehlgeschlagener Anmeldung wird nicht als Gast weitergesendet.")));
     const auto* save = child<QPushButton>(w, "login_save");
     const auto* cancel = child<QPushButton>(w, "login_cancel");
-    EXPECT_EQ(save->text(), QStringLiteral("Speichern"));
-    EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(ui::plain_text(save->text()), QStringLiteral("Speichern"));
+    EXPECT_EQ(ui::plain_text(cancel->text()), QStringLiteral("Abbrechen"));
     EXPECT_LT(cancel->geometry().right(), save->geometry().left());
     w->close();
 }

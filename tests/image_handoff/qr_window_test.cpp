@@ -5,6 +5,7 @@
 #include "image_handoff/qr_window.h"
 #include "qr_decode.h"
 #include "test_support.h"
+#include "ui/keyboard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -137,7 +138,8 @@ TEST_F(QrWindowTest, NewAddressComesFirstAsCurrentPictureWithItsCodeAndPreview)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Übermittelte Bilder · QR-Code"));
     EXPECT_EQ(w->size(), QSize(1000, 780));
     EXPECT_EQ(w->minimumSize(), QSize(850, 650));
-    EXPECT_EQ(child<QLabel>(w, "qr_heading")->text(), QStringLiteral("Übermittelte Bilder · neueste zuerst"));
+    EXPECT_EQ(
+        ui::plain_text(child<QLabel>(w, "qr_heading")->text()), QStringLiteral("Übermittelte Bilder · neueste zuerst"));
     EXPECT_EQ(items(w),
         QStringList({ QStringLiteral(" | Aktuelles Bild"),
             QStringLiteral("2025-03-14 18:05:00 | KC Arlenau – ESV Ostwinkel") }));

@@ -9,6 +9,7 @@
 #include "record_builder.h"
 #include "scripted_dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -376,6 +377,48 @@ TEST_F(TemplateEditorTest, TheSelfTestDrivePasses)
         ASSERT_FALSE(m_saves.empty());
         EXPECT_TRUE(m_saves.back()["active_layouts"].contains(std::to_string(rows)));
     }
+}
+
+TEST_F(TemplateEditorTest, ThePreviewShowsItsElementsToAssistiveTechnology)
+{
+    TemplateEditor& e = open(sample_match(6));
+    show_at(QStringLiteral("Einpassen"));
+    auto* tree = e.findChild<QTreeWidget*>(QStringLiteral("element_tree"));
+    QTreeWidgetItem* chosen = nullptr; // the last element shown ("○" marks hidden ones)
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (!tree->topLevelItem(i)->text(0).startsWith(QStringLiteral("○")))
+            chosen = tree->topLevelItem(i);
+    ASSERT_NE(chosen, nullptr);
+    tree->setCurrentItem(chosen);
+    e.draw_preview();
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(e.canvas());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Canvas);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Seitenvorschau"));
+    ASSERT_GT(face->childCount(), 1);
+    const QRect page(e.canvas()->mapToGlobal(QPoint(0, 0)), e.canvas()->size());
+    QStringList selected;
+    for (int i = 0; i < face->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* child = face->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent(), face);
+        EXPECT_EQ(face->indexOfChild(child), i);
+        EXPECT_EQ(child->role(), QAccessible::Graphic);
+        EXPECT_FALSE(child->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(page.adjusted(-1, -1, 1, 1).contains(child->rect()))
+            << child->text(QAccessible::Name).toStdString();
+        if (child->state().selected)
+            selected.append(child->text(QAccessible::Name));
+    }
+    // the element chosen in the list is the selected child, named as the list names it
+    ASSERT_FALSE(selected.isEmpty());
+    for (const QString& name : selected)
+        EXPECT_TRUE(chosen->text(0).endsWith(name.section(QStringLiteral(" · Duell"), 0, 0))) << name.toStdString();
+    // the element drawn last lies on top at its centre
+    QAccessibleInterface* last = face->child(face->childCount() - 1);
+    EXPECT_EQ(face->childAt(last->rect().center().x(), last->rect().center().y()), last);
 }
 
 } // namespace

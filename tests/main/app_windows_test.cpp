@@ -1,5 +1,6 @@
 // The settings dialog, the history window and the picture windows opened from the main window.
 #include "app_fixture.h"
+#include "ui/keyboard.h"
 
 #include "core/build_config.h"
 #include "core/errors.h"
@@ -95,9 +96,9 @@ TEST_F(WindowsTest, SettingsDialogShowsAndSavesTheThreeChoices)
     EXPECT_TRUE(in<QCheckBox>(dialog, "settings_upload_image")->isChecked()); // on when absent
     QStringList texts;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-        texts.append(label->text());
+        texts.append(ui::plain_text(label->text()));
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        texts.append(button->text());
+        texts.append(ui::plain_text(button->text()));
     for (const QString& expected :
         { QStringLiteral("Browser"), QStringLiteral("Speichern"),
             QStringLiteral("Anmeldung auf ") + QString::fromUtf8(SITE_HOST) + QStringLiteral(" …"),
@@ -107,7 +108,7 @@ TEST_F(WindowsTest, SettingsDialogShowsAndSavesTheThreeChoices)
                 "Aus: Im sichtbaren Browser prüfen und selbst absenden.\nEin: Der Klick auf „Übergeben“ "
                 "sendet die Meldung ab.\nBildgestaltung: nach dem PDF-Import unter „Social Media · Bilder“.") })
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
-    EXPECT_EQ(in<QCheckBox>(dialog, "settings_upload_image")->text(),
+    EXPECT_EQ(ui::plain_text(in<QCheckBox>(dialog, "settings_upload_image")->text()),
         QStringLiteral("9:16-Infografik mit hochladen und QR-Code anzeigen"));
 
     browser->setCurrentText(QStringLiteral("Chrome"));

@@ -67,9 +67,14 @@ TEST(CommandLine, ModesAreFoundAnywhereHealthCheckFirst)
         QStringList args;
         Mode mode;
         QString path;
+        QString pdf = {};
     } cases[] = {
         { {}, Mode::normal, {} },
-        { { QStringLiteral("datei.pdf") }, Mode::normal, {} },
+        { { QStringLiteral("datei.pdf") }, Mode::normal, {}, QStringLiteral("datei.pdf") },
+        // "Öffnen mit" passes the file alone; options before it are not the file
+        { { QStringLiteral("-x"), QStringLiteral("C:\\Berichte\\Spiel 3.pdf"), QStringLiteral("zweite.pdf") },
+            Mode::normal, {}, QStringLiteral("C:\\Berichte\\Spiel 3.pdf") },
+        { { QStringLiteral("--self-test"), QStringLiteral("datei.pdf") }, Mode::self_test, {} },
         { { QStringLiteral("--self-test") }, Mode::self_test, {} },
         { { QStringLiteral("-x"), QStringLiteral("--update-health-check"), QStringLiteral("/tmp/h.json") },
             Mode::health_check, QStringLiteral("/tmp/h.json") },
@@ -83,6 +88,7 @@ TEST(CommandLine, ModesAreFoundAnywhereHealthCheckFirst)
             = app::read_command_line(QStringList { QStringLiteral("TARVO-Spielbericht") } + c.args);
         EXPECT_EQ(command.mode, c.mode);
         EXPECT_EQ(command.receipt_path, c.path);
+        EXPECT_EQ(command.pdf, c.pdf);
     }
 }
 
