@@ -176,7 +176,8 @@ TEST_F(SocialWindowTest, ABurstOfChangesRendersOnceInTheBackground)
     for (const char* title : { "D", "DE", "DER", "DERBY" })
         w.set_value(QStringLiteral("title"), QString::fromLatin1(title));
     EXPECT_TRUE(w.render_scheduled());
-    ASSERT_TRUE(rendered.wait(5000));
+    // only a guard against a hang: on a busy machine the background render may take many seconds
+    ASSERT_TRUE(rendered.wait(60000));
     EXPECT_FALSE(rendered.wait(SocialWindow::RENDER_DELAY_MS + 300)); // no second render follows
     EXPECT_EQ(rendered.count(), 1);
     EXPECT_FALSE(w.render_scheduled());

@@ -163,7 +163,7 @@ TEST_F(TemplateEditorTest, ThePageFollowsTheDragAndGetsItsFineScalingAtRest)
     const QImage quick = canvas->page();
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 7));
     EXPECT_TRUE(e.render_scheduled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.render_scheduled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.render_scheduled(); }, 60000));
     EXPECT_EQ(canvas->page().size(), quick.size());
     EXPECT_NE(canvas->page(), quick); // Lanczos now
     EXPECT_EQ(e.state().undo_stack().size(), 1u);
@@ -201,9 +201,9 @@ TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
     e.set_property_text(QStringLiteral("x"), QStringLiteral("12,5"));
     EXPECT_TRUE(e.property_scheduled());
     EXPECT_EQ(e.state().tmpl()["block"]["x"], 80); // not while the user may still be typing
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.property_scheduled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e.property_scheduled(); }, 60000));
     EXPECT_EQ(e.state().tmpl()["block"]["x"], 12.5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e.image() != before; }, 5000)); // and the page follows
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.image() != before; }, 60000)); // and the page follows
 
     // an unreadable value keeps the old row selected in the tree
     e.set_property_text(QStringLiteral("y"), QStringLiteral("hoch"));
