@@ -1,4 +1,5 @@
 // The main window's send button running the real browser handoff against the test website.
+#include "app_on_test_site.h"
 #include "browser_fixture.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
@@ -55,12 +56,7 @@ TEST(AppHandoff, AutomaticHandoffEndsWithTheConfirmationInTheStatusLine)
     settings["browser"] = "Chrome";
     settings["auto"] = true;
     app::App window(dialogs, settings, data.path());
-    const handoff::BrowserOptions options = test::browser_options(site);
-    const QString folder = data.path();
-    window.set_transfer([options, folder](const reports::MatchRecord& record, const Json& copy,
-                            const handoff::Notify& notify, const handoff::Notify& on_image) {
-        return handoff::transfer(record, copy, notify, on_image, options, folder);
-    });
+    test::send_to_test_site(window, site, data.path());
     window.set_preview_options(site.http_options()); // the QR window's preview comes from the test site
     window.take_record(reports::parse(test::data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"))));
     QSignalSpy images(&window, &app::App::image_uploaded);

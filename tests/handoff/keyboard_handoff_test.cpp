@@ -1,5 +1,6 @@
 // The whole main job without a mouse: open a PDF, check, correct a field, write the report, send,
 // up to the test website's confirmation.
+#include "app_on_test_site.h"
 #include "browser_fixture.h"
 #include "keyboard_driver.h"
 #include "scripted_dialogs.h"
@@ -36,12 +37,7 @@ TEST(KeyboardHandoff, FromThePdfToTheConfirmationWithoutAMouse)
     settings["auto"] = true;
     settings["upload_image"] = false;
     app::App window(dialogs, settings, data.path());
-    const handoff::BrowserOptions options = test::browser_options(site);
-    const QString folder = data.path();
-    window.set_transfer([options, folder](const reports::MatchRecord& record, const Json& copy,
-                            const handoff::Notify& notify, const handoff::Notify& on_image) {
-        return handoff::transfer(record, copy, notify, on_image, options, folder);
-    });
+    test::send_to_test_site(window, site, data.path());
     test::activate(&window);
 
     // Ctrl+O: the file dialog of the dialogs interface answers with the report
