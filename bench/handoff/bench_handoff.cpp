@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         tarvo::handoff::BrowserOptions options;
         options.extra_arguments = tarvo::test::chromium_test_arguments(false) + site.browser_arguments();
         Clock::time_point started;
-        options.on_start = [&](tarvo::handoff::WebDriver&) { started = Clock::now(); };
+        options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
         tarvo::reports::MatchRecord record = tarvo::reports::parse(report);
         record.image_report = record.report;
         const tarvo::Json settings { { "browser", "Chrome" }, { "auto", true }, { "upload_image", true } };

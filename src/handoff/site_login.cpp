@@ -31,7 +31,7 @@ bool is_logout(const QUrl& url)
     return q.size() == 1 && q.front() == QStringLiteral("user/logout");
 }
 
-std::optional<bool> login_done(WebDriver& driver)
+std::optional<bool> login_done(Browser& driver)
 {
     if (!trusted(driver.current_url()))
         throw LoginError(QStringLiteral("Unerwartete Weiterleitung nach der Anmeldung."));
@@ -43,7 +43,7 @@ std::optional<bool> login_done(WebDriver& driver)
     return std::nullopt;
 }
 
-void login_steps(WebDriver& driver, const QString& username, const QString& password)
+void login_steps(Browser& driver, const QString& username, const QString& password)
 {
     driver.open(login_url());
     const QString page = driver.current_url();
@@ -99,7 +99,7 @@ bool trusted(const QString& address)
     return location == SITE || location == QStringLiteral("www.") + SITE;
 }
 
-bool logged_in(WebDriver& driver)
+bool logged_in(Browser& driver)
 {
     const QString page = driver.current_url();
     if (!trusted(page))
@@ -120,7 +120,7 @@ bool logged_in(WebDriver& driver)
     return false;
 }
 
-void require_session(WebDriver& driver)
+void require_session(Browser& driver)
 {
     bool confirmed = false;
     try {
@@ -132,7 +132,7 @@ void require_session(WebDriver& driver)
         throw LoginError(session_lost());
 }
 
-void login(WebDriver& driver, const QString& username, const QString& password)
+void login(Browser& driver, const QString& username, const QString& password)
 {
     if (username.trimmed().isEmpty() || password.isEmpty())
         throw LoginError(QStringLiteral("Benutzername oder Passwort fehlt. Keine Übertragung als Gast."));
@@ -151,26 +151,24 @@ void login(WebDriver& driver, const QString& username, const QString& password)
     }
 }
 
-std::unique_ptr<WebDriver> create_driver(
-    const QString& browser, bool headless, const BrowserOptions& options, const QString& data_folder)
+std::unique_ptr<Browser> create_driver(const QString& browser, bool headless, const BrowserOptions& options)
 {
     QStringList arguments;
     if (headless)
         arguments.append(headless_argument(browser));
-    arguments.append(options.extra_arguments);
-    auto driver = std::make_unique<WebDriver>(browser, arguments, data_folder);
+    auto driver = start_browser(browser, arguments, options);
     driver->set_page_load_timeout(45);
     if (options.on_start)
         options.on_start(*driver);
     return driver;
 }
 
-QString test_login(const QString& browser, const QString& username, const QString& password,
-    const BrowserOptions& options, const QString& data_folder)
+QString test_login(
+    const QString& browser, const QString& username, const QString& password, const BrowserOptions& options)
 {
-    std::unique_ptr<WebDriver> driver;
+    std::unique_ptr<Browser> driver;
     try {
-        driver = create_driver(browser, true, options, data_folder);
+        driver = create_driver(browser, true, options);
         login(*driver, username, password);
         driver->open(QString::fromUtf8(SITE_URL) + QStringLiteral("/?q=node/") + reports::FORMS.front().node);
         require_session(*driver);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/data_folder.h"
-#include "handoff/webdriver.h"
+#include "handoff/browser.h"
 
 #include <QString>
 
@@ -16,22 +15,22 @@ QString login_url();
 bool trusted(const QString& address);
 
 // Whether the browser shows a logged-in page of the website.
-bool logged_in(WebDriver& driver);
+bool logged_in(Browser& driver);
 
 // Returns when the session is logged in; LoginError otherwise (never a fallback to guest).
-void require_session(WebDriver& driver);
+void require_session(Browser& driver);
 
 // Logs the session in on the website's own login form, or fails with LoginError.
-void login(WebDriver& driver, const QString& username, const QString& password);
+void login(Browser& driver, const QString& username, const QString& password);
 
 // A browser session of "Edge", "Chrome" or "Firefox", headless unless asked otherwise, with a
 // page-load time-out of 45 s.
-std::unique_ptr<WebDriver> create_driver(const QString& browser, bool headless = true,
-    const BrowserOptions& options = {}, const QString& data_folder = DATA());
+std::unique_ptr<Browser> create_driver(
+    const QString& browser, bool headless = true, const BrowserOptions& options = {});
 
 // A complete test login in a fresh headless session that only opens the first form's page;
 // returns the success text or fails with LoginError. Nothing is submitted.
 QString test_login(const QString& browser, const QString& username, const QString& password,
-    const BrowserOptions& options = {}, const QString& data_folder = DATA());
+    const BrowserOptions& options = {});
 
 } // namespace tarvo::handoff

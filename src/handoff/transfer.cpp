@@ -42,7 +42,7 @@ bool flag_setting(const Json& settings, const char* key, bool fallback)
     return found != settings.end() && found->is_boolean() ? found->get<bool>() : fallback;
 }
 
-QString visible_texts(WebDriver& driver, const std::vector<Element>& elements, const QString& separator)
+QString visible_texts(Browser& driver, const std::vector<Element>& elements, const QString& separator)
 {
     QStringList texts;
     for (const Element& element : elements)
@@ -51,7 +51,7 @@ QString visible_texts(WebDriver& driver, const std::vector<Element>& elements, c
 }
 
 // The website's answer to a submission, if it shows one yet.
-std::optional<Answer> answer_check(WebDriver& driver)
+std::optional<Answer> answer_check(Browser& driver)
 {
     const std::vector<Element> errors = driver.find_all(By::css, QStringLiteral(".messages.error"));
     if (!errors.empty())
@@ -66,7 +66,7 @@ std::optional<Answer> answer_check(WebDriver& driver)
 }
 
 // The address of the picture the form shows as uploaded, or empty.
-QString current_image_address(WebDriver& driver)
+QString current_image_address(Browser& driver)
 {
     const std::vector<Element> links
         = driver.find_all(By::css, QStringLiteral("#edit-submitted-infografik-ajax-wrapper .file a[href]"));
@@ -75,7 +75,7 @@ QString current_image_address(WebDriver& driver)
     return image_handoff::checked_url(driver.property(links.front(), QStringLiteral("href")));
 }
 
-bool has_window(WebDriver& driver)
+bool has_window(Browser& driver)
 {
     try {
         return !driver.window_handles().isEmpty();
@@ -92,7 +92,7 @@ QString lf(QString text)
 // The picture and the browser of one handoff, removed however it ends.
 struct Resources {
     QString image;
-    std::unique_ptr<WebDriver> driver;
+    std::unique_ptr<Browser> driver;
 
     ~Resources()
     {
@@ -133,9 +133,9 @@ public:
             resources.image
                 = image_handoff::prepare(m_record, m_settings, QDir(m_folder).filePath(QStringLiteral("uploads")));
         }
-        notify(QStringLiteral("Browser wird vorbereitet … beim ersten Start kann ein Treiberdownload nötig sein."));
-        resources.driver = create_driver(m_browser, m_automatic, m_options, m_folder);
-        WebDriver& driver = *resources.driver;
+        notify(QStringLiteral("Browser wird vorbereitet …"));
+        resources.driver = create_driver(m_browser, m_automatic, m_options);
+        Browser& driver = *resources.driver;
         if (m_login) {
             notify(QStringLiteral("Anmeldung auf ") + SITE + QStringLiteral(" wird geprüft …"));
             QString password = credentials::password_for(m_username);
@@ -154,7 +154,7 @@ private:
             m_notify(text);
     }
 
-    void fill(WebDriver& driver, const QString& image)
+    void fill(Browser& driver, const QString& image)
     {
         const reports::FormEntry* form = reports::find_form(m_record.form);
         if (!form)
@@ -220,7 +220,7 @@ private:
             + answer.detail;
     }
 
-    QString wait_for_user(WebDriver& driver)
+    QString wait_for_user(Browser& driver)
     {
         notify(QStringLiteral("Formular ist ausgefüllt. Bitte im Browser prüfen und absenden. Für den QR-Code die "
                               "Bestätigung abwarten."));
@@ -253,7 +253,7 @@ private:
         return QStringLiteral("Browser geschlossen. Manuelle Übermittlung wurde nicht automatisch bestätigt.");
     }
 
-    QString submit(WebDriver& driver)
+    QString submit(Browser& driver)
     {
         for (const Element& captcha : driver.find_all(By::css, QStringLiteral("iframe[src*=\"recaptcha\"], .captcha")))
             if (driver.displayed(captcha))

@@ -2,7 +2,7 @@
 
 #include "core/data_folder.h"
 #include "core/json_form.h"
-#include "handoff/webdriver.h"
+#include "handoff/browser.h"
 #include "reports/match_record.h"
 
 #include <QString>

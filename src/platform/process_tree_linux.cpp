@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace tarvo::platform {
@@ -21,6 +22,8 @@ namespace tarvo::platform {
 struct ProcessTree::Impl {
     pid_t pid = -1;
     bool reaped = false;
+    int commands = -1; // our end of the program's fd 3
+    int answers = -1; // our end of the program's fd 4
 };
 
 namespace {
@@ -44,7 +47,8 @@ bool reap(ProcessTree::Impl& impl, bool wait)
 
 } // namespace
 
-ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+ProcessTree::ProcessTree(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments, const ControlPipe* control)
     : m_impl(std::make_unique<Impl>())
 {
     // everything the child needs is prepared before fork: only async-signal-safe calls follow it
@@ -56,14 +60,38 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
     argv.push_back(nullptr);
     const pid_t parent = getpid();
 
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    // the program's ends of the control pipe (all our descriptors close on exec)
+    int commands[2] = { -1, -1 };
+    int answers[2] = { -1, -1 };
+    const auto close_all = [&] {
+        for (int fd : { commands[0], commands[1], answers[0], answers[1] })
+            if (fd >= 0)
+                close(fd);
+    };
+    if (control) {
+        // a program that closed its end must give EPIPE on write, not end this program
+        static std::once_flag once;
+        std::call_once(once, [] { signal(SIGPIPE, SIG_IGN); });
+    }
+    if (control && (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0)) {
+        const int code = errno;
+        close_all();
+        errno = code;
         fail();
+    }
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        const int code = errno;
+        close_all();
+        errno = code;
+        fail();
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         const int code = errno;
         close(report[0]);
         close(report[1]);
+        close_all();
         errno = code;
         fail();
     }
@@ -78,16 +106,29 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
             dup2(null, 1);
             dup2(null, 2);
         }
+        if (control) {
+            // moved above 4 first, so that placing one end cannot close the other
+            const int in = fcntl(commands[0], F_DUPFD, 10);
+            const int out = fcntl(answers[1], F_DUPFD, 10);
+            if (in < 0 || out < 0 || dup2(in, 3) != 3 || dup2(out, 4) != 4)
+                _exit(127);
+        }
         execv(argv[0], argv.data());
         const int code = errno;
-        [[maybe_unused]] const auto written = write(report[1], &code, sizeof code);
+        [[maybe_unused]] const auto written = ::write(report[1], &code, sizeof code);
         _exit(127);
     }
     close(report[1]);
+    if (control) {
+        close(commands[0]);
+        close(answers[1]);
+        m_impl->commands = commands[1];
+        m_impl->answers = answers[0];
+    }
     int code = 0;
     ssize_t got;
     do
-        got = read(report[0], &code, sizeof code);
+        got = ::read(report[0], &code, sizeof code);
     while (got < 0 && errno == EINTR);
     close(report[0]);
     m_impl->pid = pid;
@@ -101,6 +142,9 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
 ProcessTree::~ProcessTree()
 {
     end();
+    for (int fd : { m_impl->commands, m_impl->answers })
+        if (fd >= 0)
+            close(fd);
 }
 
 std::int64_t ProcessTree::pid() const
@@ -126,6 +170,31 @@ void ProcessTree::end(int grace_ms)
     kill(-m_impl->pid, SIGKILL); // whatever of the group is left
     reap(*m_impl, true);
     m_impl->pid = -1;
+}
+
+std::size_t ProcessTree::read(char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_impl->answers, buffer, size);
+        if (got >= 0)
+            return std::size_t(got);
+        if (errno != EINTR)
+            fail();
+    }
+}
+
+void ProcessTree::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(m_impl->commands, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            fail();
+        }
+        data += done;
+        size -= std::size_t(done);
+    }
 }
 
 int free_loopback_port()

@@ -9,7 +9,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvo::platform {
 
@@ -17,6 +20,8 @@ struct ProcessTree::Impl {
     HANDLE job = nullptr;
     HANDLE process = nullptr;
     DWORD pid = 0;
+    HANDLE commands = nullptr; // our end of the program's command pipe
+    HANDLE answers = nullptr; // our end of the program's answer pipe
 };
 
 namespace {
@@ -58,15 +63,64 @@ void append_quoted(std::wstring& line, const std::wstring& arg)
     line += L'"';
 }
 
+// The two pipes of a control pipe; the program's ends are inheritable, ours are not.
+struct Pipes {
+    HANDLE program_reads = nullptr, we_write = nullptr, we_read = nullptr, program_writes = nullptr;
+    ~Pipes()
+    {
+        for (HANDLE h : { program_reads, we_write, we_read, program_writes })
+            if (h)
+                CloseHandle(h);
+    }
+};
+
+void make_pipes(Pipes& pipes)
+{
+    SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
+    if (!CreatePipe(&pipes.program_reads, &pipes.we_write, &inherit, 0)
+        || !CreatePipe(&pipes.we_read, &pipes.program_writes, &inherit, 0)
+        || !SetHandleInformation(pipes.we_write, HANDLE_FLAG_INHERIT, 0)
+        || !SetHandleInformation(pipes.we_read, HANDLE_FLAG_INHERIT, 0))
+        fail();
+}
+
 } // namespace
 
-ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+ProcessTree::ProcessTree(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments, const ControlPipe* control)
     : m_impl(std::make_unique<Impl>())
 {
+    Pipes pipes;
+    if (control)
+        make_pipes(pipes);
     std::wstring line;
     append_quoted(line, program.wstring());
     for (const std::string& arg : arguments)
         append_quoted(line, to_wide(arg));
+    if (control)
+        append_quoted(line,
+            to_wide(control->windows_argument + std::to_string(reinterpret_cast<std::uintptr_t>(pipes.program_reads))
+                + "," + std::to_string(reinterpret_cast<std::uintptr_t>(pipes.program_writes))));
+
+    // only the two pipe ends are inherited, no other handle of this program
+    HANDLE inherited[2] = { pipes.program_reads, pipes.program_writes };
+    SIZE_T list_size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+    std::vector<char> list_memory(control ? list_size : 0);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.data());
+    if (control
+        && (!InitializeProcThreadAttributeList(list, 1, 0, &list_size)
+            || !UpdateProcThreadAttribute(
+                list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr, nullptr)))
+        fail();
+    struct ListEnd {
+        LPPROC_THREAD_ATTRIBUTE_LIST list;
+        ~ListEnd()
+        {
+            if (list)
+                DeleteProcThreadAttributeList(list);
+        }
+    } list_end { control ? list : nullptr };
 
     // closing the job's last handle ends every process in it, also when this program dies
     m_impl->job = CreateJobObjectW(nullptr, nullptr);
@@ -80,11 +134,13 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
         fail(code);
     }
 
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
+    STARTUPINFOEXW startup {};
+    startup.StartupInfo.cb = control ? sizeof startup : sizeof startup.StartupInfo;
+    startup.lpAttributeList = control ? list : nullptr;
     PROCESS_INFORMATION info {};
-    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, FALSE,
-            CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, control ? TRUE : FALSE,
+            CREATE_SUSPENDED | CREATE_NO_WINDOW | (control ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr, nullptr,
+            &startup.StartupInfo, &info)) {
         const DWORD code = GetLastError();
         CloseHandle(m_impl->job);
         fail(code);
@@ -101,11 +157,22 @@ ProcessTree::ProcessTree(const std::filesystem::path& program, const std::vector
     CloseHandle(info.hThread);
     m_impl->process = info.hProcess;
     m_impl->pid = info.dwProcessId;
+    if (control) {
+        // the program holds its own copies now; ours would keep the pipe open after it ended
+        CloseHandle(pipes.program_reads);
+        CloseHandle(pipes.program_writes);
+        pipes.program_reads = pipes.program_writes = nullptr;
+        m_impl->commands = std::exchange(pipes.we_write, nullptr);
+        m_impl->answers = std::exchange(pipes.we_read, nullptr);
+    }
 }
 
 ProcessTree::~ProcessTree()
 {
     end();
+    for (HANDLE h : { m_impl->commands, m_impl->answers })
+        if (h)
+            CloseHandle(h);
 }
 
 std::int64_t ProcessTree::pid() const
@@ -130,6 +197,28 @@ void ProcessTree::end(int grace_ms)
     CloseHandle(m_impl->job);
     m_impl->process = nullptr;
     m_impl->job = nullptr;
+}
+
+std::size_t ProcessTree::read(char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    if (ReadFile(m_impl->answers, buffer, DWORD(size), &got, nullptr))
+        return got;
+    const DWORD code = GetLastError();
+    if (code == ERROR_BROKEN_PIPE)
+        return 0;
+    fail(code);
+}
+
+void ProcessTree::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        DWORD done = 0;
+        if (!WriteFile(m_impl->commands, data, DWORD(size), &done, nullptr))
+            fail();
+        data += done;
+        size -= done;
+    }
 }
 
 int free_loopback_port()

@@ -2,21 +2,50 @@
 
 #include "handoff/site_login.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <csignal>
 
 namespace tarvo::test {
 
-handoff::BrowserOptions browser_options(const TestSite& site, bool force_headless)
+handoff::BrowserOptions browser_options(const TestSite& site, bool force_headless, const QString& browser)
 {
     qputenv("HOME", QFile::encodeName(site.browser_home()));
     handoff::BrowserOptions options;
-    options.extra_arguments = chromium_test_arguments(force_headless) + site.browser_arguments();
+    if (browser == QStringLiteral("Firefox")) {
+        if (force_headless)
+            options.extra_arguments.append(QStringLiteral("-headless"));
+        options.prepare_profile = [&site](const QString& profile) { site.prepare_firefox_profile(profile); };
+    } else {
+        options.extra_arguments = chromium_test_arguments(force_headless) + site.browser_arguments();
+    }
     return options;
 }
 
-std::unique_ptr<handoff::WebDriver> open_browser(const TestSite& site, const QString& data_folder)
+std::unique_ptr<handoff::Browser> open_browser(const TestSite& site, const QString& browser)
 {
-    return handoff::create_driver(QStringLiteral("Chrome"), true, browser_options(site, false), data_folder);
+    return handoff::create_driver(browser, true, browser_options(site, false, browser));
+}
+
+QString browser_missing(const QString& browser)
+{
+    return browser == QStringLiteral("Firefox") ? firefox_missing() : chromium_missing();
+}
+
+int kill_browser(const handoff::Browser& browser)
+{
+    // every process whose command line names the session's own profile folder
+    const QByteArray profile = QFile::encodeName(browser.profile_folder());
+    int killed = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(profile)) {
+            ::kill(pid.toInt(), SIGKILL);
+            ++killed;
+        }
+    }
+    return killed;
 }
 
 } // namespace tarvo::test

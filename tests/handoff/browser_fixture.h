@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handoff/webdriver.h"
+#include "handoff/browser.h"
 #include "test_site.h"
 
 #include <QString>
@@ -9,19 +9,28 @@
 
 namespace tarvo::test {
 
-// The browser options that reach `site` from a test: Chromium's test arguments and the host
-// mapping, "--headless=new" also where the program would show the window. Points HOME of this
-// process (and so of the driver and browser it starts) at the site's browser home with the test CA.
-handoff::BrowserOptions browser_options(const TestSite& site, bool force_headless = true);
+// The browser options that reach `site` from a test for "Chrome" (Debian's Chromium) or "Firefox"
+// (firefox-esr): Chromium's test arguments and host mapping, or a Firefox profile that trusts the
+// test CA and resolves every host to the site; headless also where the program would show the
+// window. Points HOME of this process (and so of the browser it starts) at the site's browser home.
+handoff::BrowserOptions browser_options(
+    const TestSite& site, bool force_headless = true, const QString& browser = QStringLiteral("Chrome"));
 
-// A headless Chrome session on `site` as the program starts it.
-std::unique_ptr<handoff::WebDriver> open_browser(const TestSite& site, const QString& data_folder);
+// A headless browser session on `site` as the program starts it.
+std::unique_ptr<handoff::Browser> open_browser(const TestSite& site, const QString& browser = QStringLiteral("Chrome"));
+
+// Why the browser's tests cannot run here, or empty.
+QString browser_missing(const QString& browser);
+
+// Kills every process of the browser at once, as a crash would; how many there were.
+int kill_browser(const handoff::Browser& browser);
 
 } // namespace tarvo::test
 
 // Skips the test when the real browser is not installed.
-#define TARVO_REQUIRE_CHROMIUM()                                                                                       \
+#define TARVO_REQUIRE_BROWSER(name)                                                                                    \
     do {                                                                                                               \
-        if (const QString missing = ::tarvo::test::chromium_missing(); !missing.isEmpty())                             \
+        if (const QString missing = ::tarvo::test::browser_missing(name); !missing.isEmpty())                          \
             GTEST_SKIP() << missing.toStdString();                                                                     \
     } while (false)
+#define TARVO_REQUIRE_CHROMIUM() TARVO_REQUIRE_BROWSER(QStringLiteral("Chrome"))

@@ -338,8 +338,8 @@ TEST_F(LoginWindowTest, RealTestLoginOnTheTestWebsite)
     const BrowserOptions options = test::browser_options(site);
     const test::SiteOptions account;
     LoginContext context { &m_settings, m_data.path(), [] { return false; }, &m_dialogs,
-        [options, folder = m_data.path()](const QString& browser, const QString& user, const QString& password) {
-            return test_login(browser, user, password, options, folder);
+        [options](const QString& browser, const QString& user, const QString& password) {
+            return test_login(browser, user, password, options);
         } };
     struct Case {
         const char* what;

@@ -2,7 +2,6 @@
 
 #include "core/build_config.h"
 #include "handoff/site_login.h"
-#include "handoff/webdriver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <unistd.h>
 
 using namespace tarvo;
 using namespace tarvo::handoff;
@@ -35,18 +31,6 @@ QString caught(const std::function<void()>& action)
         return QStringLiteral("not a LoginError: ") + e.message();
     }
     return {};
-}
-
-// Processes whose command line names this folder.
-int processes_using(const QString& folder)
-{
-    int count = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(folder)))
-            ++count;
-    }
-    return count;
 }
 
 TEST(Trusted, OnlyHttpsOnTheSiteHostWithoutPortOrUser)
@@ -76,82 +60,12 @@ TEST(Trusted, OnlyHttpsOnTheSiteHostWithoutPortOrUser)
     }
 }
 
-TEST(WebDriverStart, MissingDriverNamesTheBrowserAndTheDriversFolder)
-{
-    QTemporaryDir data;
-    for (const QString& browser : { QStringLiteral("Firefox"), QStringLiteral("Edge") }) {
-        SCOPED_TRACE(browser.toStdString());
-        try {
-            WebDriver driver(browser, {}, data.path());
-            FAIL() << "started without driver";
-        } catch (const OperationError& e) {
-            EXPECT_TRUE(e.message().startsWith(browser + QStringLiteral("-Treiber wurde nicht gefunden. ")))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(data.filePath(QStringLiteral("drivers")))));
-        }
-    }
-    EXPECT_THROW(WebDriver(QStringLiteral("Opera"), {}, data.path()), InputError);
-}
-
-// The driver, every browser process and the profile end with the session: by quit and by destruction.
-TEST(WebDriverStart, NothingOutlivesTheSession)
-{
-    TARVO_REQUIRE_CHROMIUM();
-    TestSite site;
-    QTemporaryDir data;
-    for (const bool by_quit : { true, false }) {
-        SCOPED_TRACE(by_quit ? "quit" : "destroyed");
-        auto driver = test::open_browser(site, data.path());
-        const QString profile = driver->profile_folder();
-        driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
-        EXPECT_FALSE(driver->find_all(By::id, QStringLiteral("edit-submitted-liga")).empty());
-        EXPECT_GT(processes_using(profile), 0);
-        if (by_quit)
-            driver->quit();
-        driver.reset();
-        EXPECT_EQ(processes_using(profile), 0);
-        EXPECT_FALSE(QDir(profile).exists());
-    }
-}
-
-// A driver that went away mid-session is reported in German, not with the HTTP library's text.
-TEST(WebDriverStart, ADriverThatEndedIsReportedInGerman)
-{
-    TARVO_REQUIRE_CHROMIUM();
-    TestSite site;
-    QTemporaryDir data;
-    auto driver = test::open_browser(site, data.path());
-    driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
-    int killed = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
-        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the driver is a child of this test
-        const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
-        if (comm.readAll().trimmed() == "chromedriver" && fields.value(1).toLongLong() == getpid()) {
-            ::kill(pid.toInt(), SIGKILL);
-            ++killed;
-        }
-    }
-    ASSERT_EQ(killed, 1);
-    try {
-        driver->current_url();
-        FAIL() << "the driver still answered";
-    } catch (const OperationError& e) {
-        EXPECT_EQ(e.message(),
-            QStringLiteral("Chrome-Treiber antwortet nicht (keine Verbindung). Wurde der Browser geschlossen?"));
-    }
-}
-
 // The checks of a logged-in page, on pages the site serves as written.
 TEST(SiteLogin, LoggedInNeedsTheBodyClassAndALogoutLinkOnTheSite)
 {
     TARVO_REQUIRE_CHROMIUM();
     TestSite site;
-    QTemporaryDir data;
-    auto driver = test::open_browser(site, data.path());
+    auto driver = test::open_browser(site);
     struct Case {
         const char* name;
         QString body_class;
@@ -204,8 +118,7 @@ TEST(SiteLogin, LoginOnlyOnTheSitesOwnForm)
 {
     TARVO_REQUIRE_CHROMIUM();
     TestSite site;
-    QTemporaryDir data;
-    auto driver = test::open_browser(site, data.path());
+    auto driver = test::open_browser(site);
     const SiteOptions normal;
     using Redirect = SiteOptions::LoginRedirect;
     using Form = SiteOptions::LoginForm;
@@ -266,10 +179,9 @@ TEST(SiteLogin, TestLoginOpensOnlyTheFirstFormsPage)
 {
     TARVO_REQUIRE_CHROMIUM();
     TestSite site;
-    QTemporaryDir data;
     const BrowserOptions options = test::browser_options(site, false);
     const SiteOptions normal;
-    EXPECT_EQ(test_login(QStringLiteral("Chrome"), normal.username, normal.password, options, data.path()),
+    EXPECT_EQ(test_login(QStringLiteral("Chrome"), normal.username, normal.password, options),
         QStringLiteral("Anmeldung erfolgreich; die Sitzung bleibt beim Formularaufruf angemeldet. Es wurde keine "
                        "Ergebnismeldung gesendet."));
     EXPECT_TRUE(site.submissions().empty());
@@ -278,7 +190,7 @@ TEST(SiteLogin, TestLoginOpensOnlyTheFirstFormsPage)
     expiring.end_session_on_form = true;
     site.set_options(expiring);
     EXPECT_EQ(
-        caught([&] { test_login(QStringLiteral("Chrome"), normal.username, normal.password, options, data.path()); }),
+        caught([&] { test_login(QStringLiteral("Chrome"), normal.username, normal.password, options); }),
         QStringLiteral("Die Anmeldung auf ") + SITE
             + QStringLiteral(" ist nicht mehr bestätigt. Die Übertragung wurde abgebrochen; es wird nicht als Gast "
                              "weitergesendet."));

@@ -1,4 +1,4 @@
-// The browser handoff against the test website with real headless Chromium.
+// The browser handoff against the test website with real headless Chromium and Firefox.
 #include "browser_fixture.h"
 #include "test_support.h"
 
@@ -86,14 +86,16 @@ struct Outcome {
     QStringList images;
 };
 
-class TransferTest : public ::testing::Test {
+class TransferTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        TARVO_REQUIRE_CHROMIUM();
+        TARVO_REQUIRE_BROWSER(browser());
         site = std::make_unique<TestSite>();
-        options = test::browser_options(*site);
+        options = test::browser_options(*site, true, browser());
     }
+
+    static QString browser() { return QString::fromUtf8(GetParam()); }
 
     Outcome run(const reports::MatchRecord& record, const Json& settings)
     {
@@ -111,7 +113,7 @@ protected:
 
     static Json automatic(bool upload = true)
     {
-        return Json { { "browser", "Chrome" }, { "auto", true }, { "upload_image", upload } };
+        return Json { { "browser", browser().toStdString() }, { "auto", true }, { "upload_image", upload } };
     }
 
     QTemporaryDir data;
@@ -125,7 +127,7 @@ TEST(TransferCheck, ImplausibleRecordStartsNoBrowserAndWritesNoHistory)
     reports::MatchRecord record = sample("frauen_4er.pdf");
     record.league.clear();
     BrowserOptions options;
-    options.on_start = [](WebDriver&) { ADD_FAILURE() << "a browser was started"; };
+    options.on_start = [](Browser&) { ADD_FAILURE() << "a browser was started"; };
     try {
         transfer(record, Json { { "browser", "Chrome" }, { "auto", true } }, {}, {}, options, data.path());
         FAIL() << "no error";
@@ -137,7 +139,7 @@ TEST(TransferCheck, ImplausibleRecordStartsNoBrowserAndWritesNoHistory)
 
 // The confirmed automatic handoff of a 4- and a 6-starter match: what the website received, the
 // picture, the history stages, the QR callback and the clean-up.
-TEST_F(TransferTest, AutomaticHandoffIsConfirmedWithEveryFieldAndThePicture)
+TEST_P(TransferTest, AutomaticHandoffIsConfirmedWithEveryFieldAndThePicture)
 {
     for (const char* file : { "frauen_4er.pdf", "Sportwinner_6erMannschaft.pdf" }) {
         SCOPED_TRACE(file);
@@ -151,7 +153,7 @@ TEST_F(TransferTest, AutomaticHandoffIsConfirmedWithEveryFieldAndThePicture)
         EXPECT_EQ(outcome.text, QStringLiteral("Übermittlung bestätigt: ") + defaults.confirmation);
         EXPECT_EQ(outcome.notes,
             (QStringList { QStringLiteral("9:16-Infografik wird erstellt …"),
-                QStringLiteral("Browser wird vorbereitet … beim ersten Start kann ein Treiberdownload nötig sein.") }));
+                QStringLiteral("Browser wird vorbereitet …") }));
 
         ASSERT_EQ(site->submissions().size(), 1u);
         const test::SiteSubmission received = site->submissions().front();
@@ -174,7 +176,7 @@ TEST_F(TransferTest, AutomaticHandoffIsConfirmedWithEveryFieldAndThePicture)
 }
 
 // The answers and refusals of the website in automatic mode, as a table of site switches.
-TEST_F(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
+TEST_P(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
 {
     const QString unclear_prefix = QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + SITE
         + QStringLiteral(" prüfen. ");
@@ -242,7 +244,7 @@ TEST_F(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
 }
 
 // A field that cuts long input (maxlength) is caught before anything is submitted.
-TEST_F(TransferTest, FieldThatShortensTheValueStopsTheHandoff)
+TEST_P(TransferTest, FieldThatShortensTheValueStopsTheHandoff)
 {
     reports::MatchRecord record = sample("frauen_4er.pdf");
     record.home = QStringLiteral("Sportkegelclub ").repeated(9).trimmed(); // 134 characters, the field takes 128
@@ -256,20 +258,20 @@ TEST_F(TransferTest, FieldThatShortensTheValueStopsTheHandoff)
 
 // Manual mode, driven through the same session as a user would: a rejected submission does not end
 // the wait, a picture the user replaced counts, the confirmation ends it; closing the browser ends it too.
-TEST_F(TransferTest, ManualModeWaitsForTheUser)
+TEST_P(TransferTest, ManualModeWaitsForTheUser)
 {
     const reports::MatchRecord record = sample("frauen_4er.pdf");
-    const Json manual { { "browser", "Chrome" }, { "auto", false }, { "upload_image", true } };
+    const Json manual { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } };
     for (const bool submit : { true, false }) {
         SCOPED_TRACE(submit ? "user submits" : "user closes the browser");
         QTemporaryDir folder;
         site->clear_records();
         site->set_options({});
         std::mutex mutex;
-        WebDriver* session = nullptr;
+        Browser* session = nullptr;
         std::promise<void> filled;
         BrowserOptions user = options;
-        user.on_start = [&](WebDriver& driver) {
+        user.on_start = [&](Browser& driver) {
             const std::lock_guard lock(mutex);
             session = &driver;
         };
@@ -285,7 +287,7 @@ TEST_F(TransferTest, ManualModeWaitsForTheUser)
         });
         ASSERT_EQ(filled.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
         EXPECT_EQ(statuses(folder.path()), QStringList { QStringLiteral("vorbereitet") });
-        WebDriver& driver = *session;
+        Browser& driver = *session;
         if (submit) {
             SiteOptions refusing;
             refusing.reject_submission = { QStringLiteral("Bitte Ergebnis prüfen.") };
@@ -331,5 +333,22 @@ TEST_F(TransferTest, ManualModeWaitsForTheUser)
         EXPECT_EQ(leftovers(QDir(folder.path()).filePath(QStringLiteral("uploads"))), QStringList());
     }
 }
+
+// A browser that ends in the middle of filling the form (as a crash would) stops the handoff with
+// the German message; nothing was clicked, so the history has no unclear entry.
+TEST_P(TransferTest, ABrowserKilledBeforeTheClickLeavesNoUnclearStatus)
+{
+    BrowserOptions killing = options;
+    killing.on_start = [](Browser& driver) { ASSERT_GT(test::kill_browser(driver), 0); };
+    options = killing;
+    const Outcome outcome = run(sample("frauen_4er.pdf"), automatic(false));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.text,
+        QStringLiteral("Die Verbindung zu ") + browser() + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
+    EXPECT_EQ(statuses(data.path()), QStringList());
+    EXPECT_TRUE(site->submissions().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, TransferTest, ::testing::Values("Chrome", "Firefox"));
 
 } // namespace

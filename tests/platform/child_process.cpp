@@ -34,6 +34,8 @@ bool wait_for_file(const std::filesystem::path& file, int seconds)
 // "--child sleep SECONDS"; "--child exit CODE"; "--child report FILE VARIABLE ARGS…" writes
 // its working folder, the variable's value and each argument on a line of FILE;
 // "--child pid-and-sleep FILE SECONDS"; "--child sleep-then-write FILE";
+// "--child pipe-peer" plays a browser on its control pipe: answers every NUL-ended message that holds
+// "id":N with {"id":N,"result":{}} and ends after a message with "Browser.close";
 // "--child start-and-sleep FILE" starts a "pid-and-sleep FILE 60" grandchild and sleeps
 int run_child(int argc, char** argv)
 {
@@ -56,6 +58,27 @@ int run_child(int argc, char** argv)
         ChildProcess grandchild({ "pid-and-sleep", words[2], "60" });
         std::this_thread::sleep_for(std::chrono::seconds(60));
         return 0;
+    }
+    if (mode == "pipe-peer") {
+        const PipeEnds ends = inherited_pipe(words);
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const std::size_t got = pipe_read(ends.commands, buffer, sizeof buffer);
+            if (got == 0)
+                return 4;
+            pending.append(buffer, got);
+            for (std::size_t end; (end = pending.find('\0')) != std::string::npos;) {
+                const std::string message = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                const std::size_t at = message.find("\"id\":");
+                const std::string id = at == std::string::npos ? "0" : std::to_string(std::stol(message.substr(at + 5)));
+                if (!pipe_write(ends.answers, "{\"id\":" + id + ",\"result\":{}}" + std::string(1, '\0')))
+                    return 5;
+                if (message.find("Browser.close") != std::string::npos)
+                    return 0;
+            }
+        }
     }
     if (mode == "sleep-then-write" && words.size() == 3) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

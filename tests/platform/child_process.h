@@ -45,6 +45,17 @@ std::string environment_value(const std::string& name);
 // Waits up to `seconds` for a file that a child writes when it is ready.
 bool wait_for_file(const std::filesystem::path& file, int seconds = 20);
 
+// The program's ends of a control pipe as a child started with one finds them (descriptors 3 and 4
+// on Linux; on Windows the handles named by its last argument "--remote-debugging-io-pipes=R,W").
+struct PipeEnds {
+    std::intptr_t commands = -1;
+    std::intptr_t answers = -1;
+};
+PipeEnds inherited_pipe(const std::vector<std::string>& words);
+// Up to `size` bytes from the command end; 0 at its end.
+std::size_t pipe_read(std::intptr_t end, char* buffer, std::size_t size);
+bool pipe_write(std::intptr_t end, const std::string& data);
+
 // What a child started with "--child" does; returns its exit code.
 int run_child(int argc, char** argv);
 

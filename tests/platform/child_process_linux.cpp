@@ -12,6 +12,22 @@ extern char** environ;
 
 namespace tarvo::test {
 
+PipeEnds inherited_pipe(const std::vector<std::string>&)
+{
+    return { 3, 4 };
+}
+
+std::size_t pipe_read(std::intptr_t end, char* buffer, std::size_t size)
+{
+    const ssize_t got = ::read(int(end), buffer, size);
+    return got > 0 ? std::size_t(got) : 0;
+}
+
+bool pipe_write(std::intptr_t end, const std::string& data)
+{
+    return ::write(int(end), data.data(), data.size()) == ssize_t(data.size());
+}
+
 std::filesystem::path self_path()
 {
     return std::filesystem::read_symlink("/proc/self/exe");

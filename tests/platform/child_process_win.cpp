@@ -26,6 +26,30 @@ std::string utf8(const std::wstring& text)
 
 } // namespace
 
+PipeEnds inherited_pipe(const std::vector<std::string>& words)
+{
+    const std::string prefix = "--remote-debugging-io-pipes=";
+    const std::string last = words.empty() ? std::string() : words.back();
+    if (last.rfind(prefix, 0) != 0)
+        return {};
+    const std::string numbers = last.substr(prefix.size());
+    const std::size_t comma = numbers.find(',');
+    return { std::intptr_t(std::stoull(numbers.substr(0, comma))), std::intptr_t(std::stoull(numbers.substr(comma + 1))) };
+}
+
+std::size_t pipe_read(std::intptr_t end, char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    return ReadFile(reinterpret_cast<HANDLE>(end), buffer, DWORD(size), &got, nullptr) ? got : 0;
+}
+
+bool pipe_write(std::intptr_t end, const std::string& data)
+{
+    DWORD done = 0;
+    return WriteFile(reinterpret_cast<HANDLE>(end), data.data(), DWORD(data.size()), &done, nullptr)
+        && done == data.size();
+}
+
 std::filesystem::path self_path()
 {
     wchar_t self[MAX_PATH] = {};

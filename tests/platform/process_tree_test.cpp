@@ -72,6 +72,53 @@ TEST(ProcessTree, AMissingProgramFailsWithTheSystemsText)
     }
 }
 
+// one NUL-ended message from the pipe, or "" at its end
+std::string next_message(ProcessTree& tree, std::string& pending)
+{
+    for (;;) {
+        if (const std::size_t end = pending.find('\0'); end != std::string::npos) {
+            std::string message = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return message;
+        }
+        char buffer[256];
+        const std::size_t got = tree.read(buffer, sizeof buffer);
+        if (got == 0)
+            return {};
+        pending.append(buffer, got);
+    }
+}
+
+void send(ProcessTree& tree, const std::string& message)
+{
+    const std::string framed = message + std::string(1, '\0');
+    tree.write(framed.data(), framed.size());
+}
+
+// The program's ends of the pipe reach it (descriptors 3 and 4, or the handles named on Windows),
+// messages go both ways, and its end closes the pipe.
+TEST(ProcessTree, AControlPipeCarriesMessagesBothWaysUntilTheProgramEnds)
+{
+    const ControlPipe pipe { "--remote-debugging-io-pipes=" };
+    ProcessTree tree(test::self_path(), { "--child", "pipe-peer" }, &pipe);
+    std::string pending;
+    for (int id : { 1, 2, 30 }) {
+        send(tree, "{\"id\":" + std::to_string(id) + ",\"method\":\"Target.getTargets\"}");
+        EXPECT_EQ(next_message(tree, pending), "{\"id\":" + std::to_string(id) + ",\"result\":{}}");
+    }
+    // a long message arrives whole
+    send(tree, "{\"id\":4,\"params\":\"" + std::string(200000, 'x') + "\"}");
+    EXPECT_EQ(next_message(tree, pending), "{\"id\":4,\"result\":{}}");
+    send(tree, "{\"id\":5,\"method\":\"Browser.close\"}");
+    EXPECT_EQ(next_message(tree, pending), "{\"id\":5,\"result\":{}}");
+    EXPECT_EQ(next_message(tree, pending), ""); // the end of the pipe
+    for (int i = 0; i < 500 && tree.running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(tree.running());
+    // writing to a program that ended fails with the system's error, it does not end this program
+    EXPECT_THROW(send(tree, "{\"id\":6}"), SystemError);
+}
+
 TEST(ProcessTree, AFreeLoopbackPort)
 {
     const int port = free_loopback_port();

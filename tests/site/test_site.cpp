@@ -389,6 +389,21 @@ QStringList TestSite::browser_arguments() const
     return { QStringLiteral("--host-resolver-rules=MAP * ") + address() + QStringLiteral(", EXCLUDE localhost") };
 }
 
+void TestSite::prepare_firefox_profile(const QString& profile) const
+{
+    // the NSS database of browser_home() already trusts the test CA; Firefox reads the profile's own
+    const QString nssdb = browser_home() + QStringLiteral("/.pki/nssdb/");
+    for (const QString& file : { QStringLiteral("cert9.db"), QStringLiteral("key4.db") })
+        if (!QFile::copy(nssdb + file, QDir(profile).filePath(file)))
+            throw std::runtime_error("test site: the certificate database could not be copied");
+    QFile prefs(QDir(profile).filePath(QStringLiteral("user.js")));
+    if (!prefs.open(QIODevice::Append))
+        throw std::runtime_error("test site: user.js could not be written");
+    prefs.write("user_pref(\"network.dns.forceResolve\", \"" + address().toUtf8() + "\");\n"
+                "user_pref(\"network.trr.mode\", 5);\n"
+                "user_pref(\"network.proxy.type\", 0);\n");
+}
+
 void TestSite::set_page(const QString& q, const QString& html)
 {
     const std::lock_guard lock(m_state->mutex);
@@ -439,10 +454,18 @@ QStringList chromium_test_arguments(bool headless)
     return args;
 }
 
+QString firefox_missing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("firefox-esr")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("firefox")).isEmpty())
+        return QStringLiteral("firefox is not installed (Debian package firefox-esr)");
+    if (QStandardPaths::findExecutable(QStringLiteral("certutil")).isEmpty())
+        return QStringLiteral("certutil is not installed (Debian package libnss3-tools)");
+    return {};
+}
+
 QString chromium_missing()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty())
-        return QStringLiteral("chromedriver is not installed (Debian package chromium-driver)");
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty()
         && QStandardPaths::findExecutable(QStringLiteral("google-chrome")).isEmpty())
         return QStringLiteral("chromium is not installed (Debian package chromium)");

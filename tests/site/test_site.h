@@ -105,6 +105,9 @@ public:
     update::HttpOptions http_options() const;
     // Chromium arguments that route every host name to this site's address.
     QStringList browser_arguments() const;
+    // Prepares a fresh Firefox profile for this site: its certificate database trusts the test CA
+    // and every host name resolves to this site's address.
+    void prepare_firefox_profile(const QString& profile) const;
 
     // Serves `html` as it stands at "/?q=" + q (pages a test makes up, e.g. for the login check).
     void set_page(const QString& q, const QString& html);
@@ -127,7 +130,9 @@ private:
 // or background traffic; with headless "--headless=new" in front.
 QStringList chromium_test_arguments(bool headless = true);
 
-// Why browser tests cannot run here, or empty when chromium, chromedriver and certutil are installed.
+// Why browser tests cannot run here, or empty when chromium and certutil are installed.
 QString chromium_missing();
+// The same for Firefox (firefox-esr).
+QString firefox_missing();
 
 } // namespace tarvo::test

@@ -1,0 +1,306 @@
+#include "handoff/bidi_browser.h"
+
+#include "handoff/browser_start.h"
+#include "handoff/websocket_transport.h"
+#include "platform/system_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <thread>
+
+namespace tarvo::handoff {
+
+namespace {
+
+constexpr std::chrono::seconds START_TIME { 30 };
+
+// Preferences of the fresh profile: no first-run pages, default-browser question or update.
+const char* const PREFERENCES = R"(user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.startup.page", 0);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("startup.homepage_welcome_url", "about:blank");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("app.update.auto", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("remote.active-protocols", 1);
+)";
+
+// A plain JSON value as a BiDi argument.
+nlohmann::json local_value(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return { { "type", "string" }, { "value", value } };
+    if (value.is_boolean())
+        return { { "type", "boolean" }, { "value", value } };
+    if (value.is_number())
+        return { { "type", "number" }, { "value", value } };
+    return { { "type", "null" } };
+}
+
+// A BiDi result as a plain JSON value (elements become their shared ids).
+nlohmann::json plain(const nlohmann::json& remote)
+{
+    const std::string type = remote.value("type", std::string());
+    if (type == "string" || type == "boolean")
+        return remote.value("value", nlohmann::json());
+    if (type == "number") {
+        const nlohmann::json& value = remote["value"];
+        return value.is_number() ? value : nlohmann::json(0); // NaN and Infinity come as text
+    }
+    if (type == "array") {
+        nlohmann::json out = nlohmann::json::array();
+        for (const nlohmann::json& item : remote.value("value", nlohmann::json::array()))
+            out.push_back(plain(item));
+        return out;
+    }
+    if (type == "node")
+        return remote.value("sharedId", std::string());
+    return nullptr;
+}
+
+} // namespace
+
+BidiBrowser::BidiBrowser(
+    const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
+    : Browser(name)
+{
+    const std::filesystem::path program = browser_program(name);
+    m_profile = fresh_profile(name);
+    m_profile_path = m_profile->path();
+    QFile prefs(QDir(m_profile_path).filePath(QStringLiteral("user.js")));
+    if (!prefs.open(QIODevice::WriteOnly) || prefs.write(PREFERENCES) < 0)
+        throw OperationError(name + QStringLiteral(": Das temporäre Browserprofil konnte nicht angelegt werden."));
+    prefs.close();
+    if (prepare_profile)
+        prepare_profile(m_profile_path);
+
+    // port 0: Firefox takes a free port and writes it into the profile
+    std::vector<std::string> args { "--remote-debugging-port=0", "-profile",
+        QDir::toNativeSeparators(m_profile_path).toStdString(), "-no-remote", "-new-instance" };
+    for (const QString& arg : arguments)
+        args.push_back(arg.toStdString());
+    args.emplace_back("about:blank");
+    try {
+        m_process = std::make_shared<platform::ProcessTree>(program, args);
+    } catch (const platform::SystemError& e) {
+        throw OperationError(name + QStringLiteral(" konnte nicht gestartet werden: ") + QString::fromStdString(e.text()));
+    }
+    try {
+        const int port = wait_for_port();
+        std::unique_ptr<Transport> transport;
+        try {
+            transport = std::make_unique<WebSocketTransport>(port, "/session", std::chrono::seconds(10));
+        } catch (const Transport::Closed&) {
+            throw OperationError(remote_control_refused(name));
+        }
+        m_remote = std::make_unique<RemoteSession>(name, RemoteSession::Dialect::bidi, std::move(transport));
+        m_remote->on_event = [this](const std::string& method, const nlohmann::json& params, const std::string&) {
+            if (method == "browsingContext.contextDestroyed" && params.value("context", std::string()) == m_context)
+                m_tab_gone = true;
+        };
+        try {
+            m_remote->call("session.new",
+                { { "capabilities", { { "alwaysMatch", { { "acceptInsecureCerts", false } } } } } }, {}, START_TIME);
+        } catch (const RemoteError& e) {
+            throw OperationError(remote_control_refused(name) + QStringLiteral(" (") + QString::fromStdString(e.detail())
+                + QStringLiteral(")"));
+        }
+        m_remote->call("session.subscribe", { { "events", { "browsingContext.contextDestroyed" } } });
+        const nlohmann::json tree = m_remote->call("browsingContext.getTree", { { "maxDepth", 0 } });
+        for (const nlohmann::json& context : tree.value("contexts", nlohmann::json::array())) {
+            m_context = context.value("context", std::string());
+            break;
+        }
+        if (m_context.empty())
+            throw OperationError(name + QStringLiteral(": Der Browser hat kein Fenster geöffnet."));
+    } catch (...) {
+        quit();
+        throw;
+    }
+}
+
+BidiBrowser::~BidiBrowser()
+{
+    quit();
+}
+
+int BidiBrowser::wait_for_port()
+{
+    const QString file = QDir(m_profile_path).filePath(QStringLiteral("WebDriverBiDiServer.json"));
+    const Clock::time_point until = Clock::now() + START_TIME;
+    for (;;) {
+        QFile server(file);
+        if (server.open(QIODevice::ReadOnly)) {
+            const nlohmann::json info = nlohmann::json::parse(server.readAll().toStdString(), nullptr, false);
+            if (info.is_object() && info.value("ws_port", 0) > 0)
+                return info.value("ws_port", 0);
+        }
+        if (!m_process->running())
+            throw OperationError(
+                name() + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name()));
+        if (Clock::now() >= until)
+            throw OperationError(remote_control_refused(name()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+nlohmann::json BidiBrowser::command(const std::string& method, const nlohmann::json& params, std::chrono::milliseconds timeout)
+{
+    const QString closed = name() + QStringLiteral(": Das Browserfenster wurde geschlossen.");
+    if (m_tab_gone)
+        throw OperationError(closed);
+    try {
+        return m_remote->call(method, params, {}, timeout);
+    } catch (const RemoteError& e) {
+        if (e.code() == "no such node" || e.code() == "stale element reference")
+            throw StaleElement(name() + QStringLiteral(": Ein Element der Seite wurde inzwischen ersetzt."));
+        if (e.code() == "no such frame" || m_tab_gone)
+            throw OperationError(closed);
+        throw;
+    }
+}
+
+QString BidiBrowser::profile_folder() const
+{
+    return m_profile_path;
+}
+
+void BidiBrowser::open(const QString& address)
+{
+    try {
+        command("browsingContext.navigate", { { "context", m_context }, { "url", address.toStdString() }, { "wait", "complete" } },
+            m_load_timeout + std::chrono::seconds(5));
+    } catch (const RemoteError& e) {
+        if (e.code() == "timeout")
+            throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
+        throw OperationError(name() + QStringLiteral(": Die Seite „") + address
+            + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(e.detail()).section(QLatin1Char('\n'), 0, 0)
+            + QStringLiteral(")."));
+    } catch (const BrowserGone&) {
+        throw;
+    } catch (const OperationError& e) {
+        if (e.message().contains(QStringLiteral("Zeitüberschreitung")))
+            throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
+        throw;
+    }
+}
+
+QString BidiBrowser::current_url()
+{
+    const nlohmann::json tree = command("browsingContext.getTree", { { "root", m_context }, { "maxDepth", 0 } });
+    for (const nlohmann::json& context : tree.value("contexts", nlohmann::json::array()))
+        return QString::fromStdString(context.value("url", std::string()));
+    return {};
+}
+
+nlohmann::json BidiBrowser::script(const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    nlohmann::json args = nlohmann::json::array();
+    for (const nlohmann::json& argument : arguments)
+        args.push_back(local_value(argument));
+    nlohmann::json params = { { "functionDeclaration", function }, { "arguments", args },
+        { "target", { { "context", m_context } } }, { "awaitPromise", false }, { "resultOwnership", "none" },
+        { "serializationOptions", { { "maxDomDepth", 0 }, { "maxObjectDepth", 1 } } } };
+    if (self)
+        params["this"] = { { "sharedId", self->reference.toStdString() } };
+    const nlohmann::json result = command("script.callFunction", params);
+    if (result.value("type", std::string()) == "exception") {
+        const std::string text = result["exceptionDetails"].value("text", std::string());
+        throw OperationError(name() + QStringLiteral(": Ein Skript auf der Seite ist fehlgeschlagen: ")
+            + QString::fromStdString(text).section(QLatin1Char('\n'), 0, 0));
+    }
+    return result.value("result", nlohmann::json::object());
+}
+
+nlohmann::json BidiBrowser::call(const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    return plain(script(self, function, arguments));
+}
+
+std::vector<Element> BidiBrowser::call_for_elements(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    std::vector<Element> elements;
+    const nlohmann::json list = plain(script(self, function, arguments));
+    if (list.is_array())
+        for (const nlohmann::json& item : list)
+            if (item.is_string())
+                elements.push_back(Element { QString::fromStdString(item.get<std::string>()) });
+    return elements;
+}
+
+void BidiBrowser::insert_text(const Element&, const QString& text)
+{
+    // one key press per character, as the keyboard types; a line break is the Enter key
+    nlohmann::json keys = nlohmann::json::array();
+    const std::u32string characters = text.toStdU32String();
+    for (const char32_t c : characters) {
+        if (c == U'\r')
+            continue;
+        const std::string key = c == U'\n' ? std::string("\xEE\x80\x87") : QString::fromUcs4(&c, 1).toStdString();
+        keys.push_back({ { "type", "keyDown" }, { "value", key } });
+        keys.push_back({ { "type", "keyUp" }, { "value", key } });
+    }
+    command("input.performActions",
+        { { "context", m_context }, { "actions", { { { "type", "key" }, { "id", "keyboard" }, { "actions", keys } } } } });
+}
+
+void BidiBrowser::set_file(const Element& element, const QString& path)
+{
+    command("input.setFiles",
+        { { "context", m_context }, { "element", { { "sharedId", element.reference.toStdString() } } },
+            { "files", nlohmann::json::array({ QDir::toNativeSeparators(path).toStdString() }) } });
+}
+
+void BidiBrowser::click_at(double x, double y)
+{
+    const nlohmann::json steps = nlohmann::json::array({ { { "type", "pointerMove" }, { "x", int(x) }, { "y", int(y) } },
+        { { "type", "pointerDown" }, { "button", 0 } }, { { "type", "pointerUp" }, { "button", 0 } } });
+    command("input.performActions",
+        { { "context", m_context },
+            { "actions",
+                { { { "type", "pointer" }, { "id", "mouse" }, { "parameters", { { "pointerType", "mouse" } } },
+                    { "actions", steps } } } } });
+}
+
+QStringList BidiBrowser::window_handles()
+{
+    QStringList handles;
+    const nlohmann::json tree = m_remote->call("browsingContext.getTree", { { "maxDepth", 0 } });
+    for (const nlohmann::json& context : tree.value("contexts", nlohmann::json::array()))
+        handles.append(QString::fromStdString(context.value("context", std::string())));
+    return handles;
+}
+
+void BidiBrowser::close_window()
+{
+    command("browsingContext.close", { { "context", m_context } });
+}
+
+void BidiBrowser::quit()
+{
+    if (m_quit)
+        return;
+    m_quit = true;
+    if (m_remote && !m_remote->ended() && m_process && m_process->running()) {
+        try {
+            m_remote->call("browser.close", nlohmann::json::object(), {}, std::chrono::seconds(5));
+        } catch (const std::exception&) {
+        }
+        for (int i = 0; i < 150 && m_process->running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_remote.reset();
+    if (m_process)
+        m_process->end(500);
+    m_process.reset();
+    if (m_profile)
+        m_profile->remove();
+}
+
+} // namespace tarvo::handoff

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "handoff/browser.h"
+#include "handoff/remote_session.h"
+#include "platform/process_tree.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tarvo::handoff {
+
+// Firefox over WebDriver BiDi: its own remote agent on a loopback port that Firefox chooses and
+// writes into the fresh profile.
+class BidiBrowser final : public Browser {
+public:
+    BidiBrowser(const QString& name, const QStringList& arguments,
+        const std::function<void(const QString&)>& prepare_profile);
+    ~BidiBrowser() override;
+
+    QString profile_folder() const override;
+    void set_page_load_timeout(int seconds) override { m_load_timeout = std::chrono::seconds(seconds); }
+    void open(const QString& address) override;
+    QString current_url() override;
+    QStringList window_handles() override;
+    void close_window() override;
+    void quit() override;
+
+protected:
+    nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
+    std::vector<Element> call_for_elements(
+        const Element* self, const std::string& function, const nlohmann::json& arguments) override;
+    void insert_text(const Element& element, const QString& text) override;
+    void set_file(const Element& element, const QString& path) override;
+    void click_at(double x, double y) override;
+
+private:
+    int wait_for_port();
+    // A command on the session's tab, with the errors of a replaced page or a closed tab in German.
+    nlohmann::json command(const std::string& method, const nlohmann::json& params,
+        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    nlohmann::json script(const Element* self, const std::string& function, const nlohmann::json& arguments);
+
+    std::unique_ptr<QTemporaryDir> m_profile;
+    QString m_profile_path;
+    std::shared_ptr<platform::ProcessTree> m_process;
+    std::unique_ptr<RemoteSession> m_remote;
+    std::string m_context; // the tab's browsing context
+    std::atomic<bool> m_tab_gone { false };
+    std::chrono::milliseconds m_load_timeout { std::chrono::seconds(300) };
+    bool m_quit = false;
+};
+
+} // namespace tarvo::handoff

@@ -1,0 +1,299 @@
+#include "handoff/cdp_browser.h"
+
+#include "handoff/browser_start.h"
+#include "handoff/pipe_transport.h"
+#include "platform/system_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <map>
+#include <thread>
+
+namespace tarvo::handoff {
+
+namespace {
+
+// How long a starting browser may take to answer its first command.
+constexpr std::chrono::seconds START_TIME { 30 };
+
+// The DevTools errors of an object or a script context that went with the page it belonged to.
+bool replaced_page(const RemoteError& e)
+{
+    static const char* const texts[] = { "Cannot find context with specified id", "Execution context was destroyed",
+        "Could not find object with given id", "Inspected target navigated or closed", "No node with given id found",
+        "Node with given id does not belong to the document", "Cannot find default execution context" };
+    for (const char* text : texts)
+        if (e.detail().find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool closed_session(const RemoteError& e)
+{
+    return e.detail().find("Session with given id not found") != std::string::npos
+        || e.detail().find("No target with given id found") != std::string::npos;
+}
+
+} // namespace
+
+CdpBrowser::CdpBrowser(
+    const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
+    : Browser(name)
+{
+    const std::filesystem::path program = browser_program(name);
+    m_profile = fresh_profile(name);
+    m_profile_path = m_profile->path();
+    if (prepare_profile)
+        prepare_profile(m_profile_path);
+
+    std::vector<std::string> args { "--remote-debugging-pipe",
+        "--user-data-dir=" + QDir::toNativeSeparators(m_profile_path).toStdString(), "--no-first-run",
+        "--no-default-browser-check" };
+    if (name == QStringLiteral("Edge"))
+        args.emplace_back("--edge-skip-compat-layer-relaunch"); // a relaunched Edge would lose the pipe
+    for (const QString& arg : arguments)
+        args.push_back(arg.toStdString());
+    args.emplace_back("about:blank");
+    const platform::ControlPipe pipe { "--remote-debugging-io-pipes=" };
+    try {
+        m_process = std::make_shared<platform::ProcessTree>(program, args, &pipe);
+    } catch (const platform::SystemError& e) {
+        throw OperationError(name + QStringLiteral(" konnte nicht gestartet werden: ") + QString::fromStdString(e.text()));
+    }
+    m_remote = std::make_unique<RemoteSession>(
+        name, RemoteSession::Dialect::devtools, std::make_unique<PipeTransport>(m_process));
+    m_remote->on_event = [this](const std::string& method, const nlohmann::json& params, const std::string& session) {
+        on_event(method, params, session);
+    };
+    try {
+        m_remote->call("Target.setDiscoverTargets", { { "discover", true } }, {}, START_TIME);
+    } catch (const BrowserGone&) {
+        quit();
+        throw OperationError(name + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name));
+    } catch (const OperationError&) {
+        quit();
+        throw OperationError(remote_control_refused(name));
+    }
+    try {
+        attach_to_page();
+    } catch (...) {
+        quit();
+        throw;
+    }
+}
+
+CdpBrowser::~CdpBrowser()
+{
+    quit();
+}
+
+void CdpBrowser::on_event(const std::string& method, const nlohmann::json& params, const std::string& session)
+{
+    if (method == "Page.lifecycleEvent" && session == m_session) {
+        if (params.value("name", std::string()) == "load" && params.value("frameId", std::string()) == m_frame)
+            m_loaded.insert(params.value("loaderId", std::string()));
+    } else if (method == "Target.detachedFromTarget") {
+        if (params.value("sessionId", std::string()) == m_session)
+            m_page_gone = true;
+    } else if (method == "Target.targetDestroyed" || method == "Target.targetCrashed") {
+        if (params.value("targetId", std::string()) == m_target)
+            m_page_gone = true;
+    }
+}
+
+void CdpBrowser::attach_to_page()
+{
+    // the first tab, once the browser has made it
+    const Clock::time_point until = Clock::now() + START_TIME;
+    while (m_target.empty()) {
+        const nlohmann::json targets = m_remote->call("Target.getTargets", nlohmann::json::object());
+        for (const nlohmann::json& target : targets.value("targetInfos", nlohmann::json::array()))
+            if (target.value("type", std::string()) == "page") {
+                m_target = target.value("targetId", std::string());
+                break;
+            }
+        if (m_target.empty()) {
+            if (Clock::now() >= until)
+                throw OperationError(remote_control_refused(name()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    m_session = m_remote->call("Target.attachToTarget", { { "targetId", m_target }, { "flatten", true } })
+                    .value("sessionId", std::string());
+    m_frame = m_target; // a tab's main frame carries its target's id
+    page("Page.enable", nlohmann::json::object());
+    page("Page.setLifecycleEventsEnabled", { { "enabled", true } });
+    const nlohmann::json tree = page("Page.getFrameTree", nlohmann::json::object());
+    m_frame = tree["frameTree"]["frame"].value("id", m_target);
+}
+
+nlohmann::json CdpBrowser::page(const std::string& method, const nlohmann::json& params)
+{
+    const QString closed = name() + QStringLiteral(": Das Browserfenster wurde geschlossen.");
+    if (m_page_gone)
+        throw OperationError(closed);
+    try {
+        return m_remote->call(method, params, m_session);
+    } catch (const RemoteError& e) {
+        if (replaced_page(e))
+            throw StaleElement(name() + QStringLiteral(": Ein Element der Seite wurde inzwischen ersetzt."));
+        if (closed_session(e) || m_page_gone)
+            throw OperationError(closed);
+        throw;
+    }
+}
+
+QString CdpBrowser::profile_folder() const
+{
+    return m_profile_path;
+}
+
+void CdpBrowser::open(const QString& address)
+{
+    const nlohmann::json result = page("Page.navigate", { { "url", address.toStdString() } });
+    if (const std::string error = result.value("errorText", std::string()); !error.empty())
+        throw OperationError(name() + QStringLiteral(": Die Seite „") + address
+            + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(error) + QStringLiteral(")."));
+    const std::string loader = result.value("loaderId", std::string());
+    if (loader.empty())
+        return; // a jump within the page
+    if (!m_remote->wait_for([&] { return m_loaded.count(loader) > 0 || m_page_gone; }, Clock::now() + m_load_timeout))
+        throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
+    if (m_page_gone)
+        throw OperationError(name() + QStringLiteral(": Das Browserfenster wurde geschlossen."));
+}
+
+QString CdpBrowser::current_url()
+{
+    if (m_page_gone)
+        throw OperationError(name() + QStringLiteral(": Das Browserfenster wurde geschlossen."));
+    const nlohmann::json info = m_remote->call("Target.getTargetInfo", { { "targetId", m_target } });
+    return QString::fromStdString(info["targetInfo"].value("url", std::string()));
+}
+
+nlohmann::json CdpBrowser::call(const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    nlohmann::json result;
+    if (self) {
+        nlohmann::json args = nlohmann::json::array();
+        for (const nlohmann::json& argument : arguments)
+            args.push_back({ { "value", argument } });
+        result = page("Runtime.callFunctionOn",
+            { { "functionDeclaration", function }, { "objectId", self->reference.toStdString() },
+                { "arguments", args }, { "returnByValue", true } });
+    } else {
+        result = page("Runtime.evaluate",
+            { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" }, { "returnByValue", true } });
+    }
+    if (result.contains("exceptionDetails")) {
+        const nlohmann::json& details = result["exceptionDetails"];
+        const std::string text = details.contains("exception")
+            ? details["exception"].value("description", details.value("text", std::string()))
+            : details.value("text", std::string());
+        throw OperationError(name() + QStringLiteral(": Ein Skript auf der Seite ist fehlgeschlagen: ")
+            + QString::fromStdString(text).section(QLatin1Char('\n'), 0, 0));
+    }
+    return result["result"].value("value", nlohmann::json());
+}
+
+std::vector<Element> CdpBrowser::call_for_elements(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    nlohmann::json result;
+    if (self) {
+        nlohmann::json args = nlohmann::json::array();
+        for (const nlohmann::json& argument : arguments)
+            args.push_back({ { "value", argument } });
+        result = page("Runtime.callFunctionOn",
+            { { "functionDeclaration", function }, { "objectId", self->reference.toStdString() },
+                { "arguments", args } });
+    } else {
+        result = page("Runtime.evaluate", { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" } });
+    }
+    if (result.contains("exceptionDetails"))
+        throw OperationError(name() + QStringLiteral(": Die Suche nach einem Element der Seite ist fehlgeschlagen."));
+    const std::string array = result["result"].value("objectId", std::string());
+    if (array.empty())
+        return {};
+    const nlohmann::json properties = page("Runtime.getProperties", { { "objectId", array }, { "ownProperties", true } });
+    std::map<int, Element> by_index;
+    for (const nlohmann::json& property : properties["result"]) {
+        const std::string key = property.value("name", std::string());
+        if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || !property.contains("value"))
+            continue;
+        const std::string object = property["value"].value("objectId", std::string());
+        if (!object.empty())
+            by_index[std::stoi(key)] = Element { QString::fromStdString(object) };
+    }
+    try {
+        page("Runtime.releaseObject", { { "objectId", array } });
+    } catch (const OperationError&) {
+    }
+    std::vector<Element> elements;
+    for (auto& [index, element] : by_index)
+        elements.push_back(std::move(element));
+    return elements;
+}
+
+void CdpBrowser::insert_text(const Element&, const QString& text)
+{
+    // keeps a field's maxlength and fires the page's input events, as typing does
+    page("Input.insertText", { { "text", text.toStdString() } });
+}
+
+void CdpBrowser::set_file(const Element& element, const QString& path)
+{
+    page("DOM.setFileInputFiles",
+        { { "files", nlohmann::json::array({ QDir::toNativeSeparators(path).toStdString() }) },
+            { "objectId", element.reference.toStdString() } });
+}
+
+void CdpBrowser::click_at(double x, double y)
+{
+    page("Input.dispatchMouseEvent", { { "type", "mouseMoved" }, { "x", x }, { "y", y } });
+    page("Input.dispatchMouseEvent",
+        { { "type", "mousePressed" }, { "x", x }, { "y", y }, { "button", "left" }, { "buttons", 1 },
+            { "clickCount", 1 } });
+    page("Input.dispatchMouseEvent",
+        { { "type", "mouseReleased" }, { "x", x }, { "y", y }, { "button", "left" }, { "buttons", 0 },
+            { "clickCount", 1 } });
+}
+
+QStringList CdpBrowser::window_handles()
+{
+    QStringList handles;
+    const nlohmann::json targets = m_remote->call("Target.getTargets", nlohmann::json::object());
+    for (const nlohmann::json& target : targets.value("targetInfos", nlohmann::json::array()))
+        if (target.value("type", std::string()) == "page")
+            handles.append(QString::fromStdString(target.value("targetId", std::string())));
+    return handles;
+}
+
+void CdpBrowser::close_window()
+{
+    m_remote->call("Target.closeTarget", { { "targetId", m_target } });
+}
+
+void CdpBrowser::quit()
+{
+    if (m_quit)
+        return;
+    m_quit = true;
+    if (m_remote && !m_remote->ended() && m_process && m_process->running()) {
+        try {
+            m_remote->call("Browser.close", nlohmann::json::object(), {}, std::chrono::seconds(5));
+        } catch (const std::exception&) {
+        }
+        for (int i = 0; i < 100 && m_process->running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (m_process)
+        m_process->end(500);
+    m_remote.reset(); // waits for the pipe's reader, which the end of the browser ended
+    m_process.reset();
+    if (m_profile)
+        m_profile->remove();
+}
+
+} // namespace tarvo::handoff

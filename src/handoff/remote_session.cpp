@@ -1,0 +1,115 @@
+#include "handoff/remote_session.h"
+
+namespace tarvo::handoff {
+
+RemoteSession::RemoteSession(QString browser, Dialect dialect, std::unique_ptr<Transport> transport)
+    : m_browser(std::move(browser))
+    , m_dialect(dialect)
+    , m_transport(std::move(transport))
+{
+}
+
+void RemoteSession::gone() const
+{
+    throw BrowserGone(
+        QStringLiteral("Die Verbindung zu ") + m_browser + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
+}
+
+bool RemoteSession::handle_next(Clock::time_point until)
+{
+    std::optional<std::string> text;
+    try {
+        text = m_transport->receive(until);
+    } catch (const Transport::Closed&) {
+        m_ended = true;
+    }
+    if (m_ended)
+        gone();
+    if (!text)
+        return false;
+    nlohmann::json message = nlohmann::json::parse(*text, nullptr, false);
+    if (!message.is_object())
+        return true; // nothing a command waits for
+    const auto id = message.find("id");
+    if (id != message.end() && id->is_number_integer()) {
+        if (id->get<long long>() == m_waiting_id)
+            m_answer = std::move(message);
+        return true;
+    }
+    const auto method = message.find("method");
+    if (method != message.end() && method->is_string() && on_event) {
+        const auto params = message.find("params");
+        const auto session = message.find("sessionId");
+        on_event(method->get<std::string>(), params != message.end() ? *params : nlohmann::json::object(),
+            session != message.end() && session->is_string() ? session->get<std::string>() : std::string());
+    }
+    return true;
+}
+
+nlohmann::json RemoteSession::call(
+    const std::string& method, const nlohmann::json& params, const std::string& session, std::chrono::milliseconds timeout)
+{
+    const std::lock_guard lock(m_mutex);
+    const long long id = m_next_id++;
+    nlohmann::json message = { { "id", id }, { "method", method }, { "params", params } };
+    if (!session.empty())
+        message["sessionId"] = session;
+    if (m_ended)
+        gone();
+    try {
+        m_transport->send(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } catch (const Transport::Closed&) {
+        m_ended = true;
+        gone();
+    }
+    const long long outer_id = std::exchange(m_waiting_id, id);
+    std::optional<nlohmann::json> outer_answer = std::exchange(m_answer, std::nullopt);
+    struct Restore {
+        RemoteSession& s;
+        long long id;
+        std::optional<nlohmann::json>& answer;
+        ~Restore()
+        {
+            s.m_waiting_id = id;
+            s.m_answer = std::move(answer);
+        }
+    } restore { *this, outer_id, outer_answer };
+
+    const Clock::time_point until = Clock::now() + timeout;
+    while (!m_answer)
+        if (!handle_next(until) && Clock::now() >= until)
+            throw OperationError(m_browser + QStringLiteral(" antwortet nicht (Zeitüberschreitung)."));
+
+    nlohmann::json answer = std::move(*m_answer);
+    m_answer.reset();
+    std::string code, detail;
+    if (m_dialect == Dialect::devtools) {
+        if (const auto error = answer.find("error"); error != answer.end() && error->is_object()) {
+            code = std::to_string(error->value("code", 0));
+            detail = error->value("message", std::string());
+        } else {
+            return answer.value("result", nlohmann::json::object());
+        }
+    } else {
+        if (answer.value("type", std::string()) != "error")
+            return answer.value("result", nlohmann::json::object());
+        code = answer.value("error", std::string());
+        detail = answer.value("message", std::string());
+    }
+    const QString shown = QString::fromStdString(detail).section(QLatin1Char('\n'), 0, 0).left(300);
+    throw RemoteError(m_browser + QStringLiteral(" hat den Befehl „") + QString::fromStdString(method)
+            + QStringLiteral("“ abgelehnt: ") + shown,
+        code, detail);
+}
+
+bool RemoteSession::wait_for(const std::function<bool()>& done, Clock::time_point until)
+{
+    const std::lock_guard lock(m_mutex);
+    while (!done()) {
+        if (!handle_next(until) && Clock::now() >= until)
+            return done();
+    }
+    return true;
+}
+
+} // namespace tarvo::handoff
