@@ -1,7 +1,8 @@
-// bench_handoff: automatic handoff of a 6-starter match to the test website with headless Chromium,
-// from the call of transfer to the confirmed answer, split into its stages. A timed command:
-//   build/bench/handoff/bench_handoff [RUNS] [REPORT.pdf]
-// prints each run and the medians (needs chromium, chromedriver and certutil; binding port 443
+// bench_handoff: automatic handoff of a 6-starter match with its picture to the test website with
+// headless Chromium and Firefox, from the call of transfer to the confirmed answer, split into its
+// stages, and the browser's peak memory (the sum of the resident sets of its processes). A timed command:
+//   build/bench/handoff/bench_handoff [RUNS] [REPORT.pdf] [Chrome|Firefox]…
+// prints each run and the medians (needs chromium, firefox-esr and certutil; binding port 443
 // needs root).
 #include "test_site.h"
 
@@ -9,14 +10,17 @@
 #include "reports/parser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -36,6 +40,24 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The sum of the resident sets of the processes whose command line names a handoff profile, in MB.
+double browser_memory_mb()
+{
+    long long kb = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (pid.toInt() <= 0 || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("tarvo-browser-"))
+            continue;
+        QFile status(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                kb += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return double(kb) / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,61 +69,91 @@ int main(int argc, char** argv)
     const QString report = argc > 2
         ? QString::fromLocal8Bit(argv[2])
         : QStringLiteral(TARVO_SOURCE_DIR "/tests/data/reports/Sportwinner_6erMannschaft.pdf");
+    QStringList browsers;
+    for (int i = 3; i < argc; ++i)
+        browsers.append(QString::fromLocal8Bit(argv[i]));
+    if (browsers.isEmpty())
+        browsers = { QStringLiteral("Chrome"), QStringLiteral("Firefox") };
     try {
         TestSite site;
         qputenv("HOME", QFile::encodeName(site.browser_home()));
-        tarvo::handoff::BrowserOptions options;
-        options.extra_arguments = tarvo::test::chromium_test_arguments(false) + site.browser_arguments();
-        Clock::time_point started;
-        options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
         tarvo::reports::MatchRecord record = tarvo::reports::parse(report);
         record.image_report = record.report;
-        const tarvo::Json settings { { "browser", "Chrome" }, { "auto", true }, { "upload_image", true } };
+        for (const QString& browser : browsers) {
+            tarvo::handoff::BrowserOptions options;
+            if (browser == QStringLiteral("Firefox"))
+                options.prepare_profile = [&site](const QString& profile) { site.prepare_firefox_profile(profile); };
+            else
+                options.extra_arguments = tarvo::test::chromium_test_arguments(false) + site.browser_arguments();
+            Clock::time_point started;
+            options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
+            const tarvo::Json settings { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } };
 
-        const char* names[] = { "picture", "browser start", "form page", "filling", "upload", "answer", "total" };
-        std::map<std::string, std::vector<double>> stages;
-        std::printf("%-4s", "run");
-        for (const char* name : names)
-            std::printf(" %14s", name);
-        std::printf("   (ms)\n");
-        for (int run = 1; run <= runs; ++run) {
-            QTemporaryDir data;
-            site.clear_records();
-            Clock::time_point browser_asked;
-            const Clock::time_point begin = Clock::now();
-            tarvo::handoff::transfer(
-                record, settings,
-                [&](const QString& text) {
-                    if (text.startsWith(QStringLiteral("Browser wird vorbereitet")))
-                        browser_asked = Clock::now();
-                },
-                {}, options, data.path());
-            const Clock::time_point end = Clock::now();
-            Clock::time_point form, upload, submit;
-            for (const tarvo::test::SiteRequest& r : site.requests()) {
-                if (r.method == QStringLiteral("GET") && r.q.startsWith(QStringLiteral("node/")))
-                    form = r.time;
-                else if (r.q == QStringLiteral("file/ajax/infografik"))
-                    upload = r.time;
-                else if (r.method == QStringLiteral("POST") && r.q.startsWith(QStringLiteral("node/")))
-                    submit = r.time;
+            const char* names[] = { "picture", "browser start", "form page", "filling", "upload", "answer", "total",
+                "memory (MB)" };
+            std::map<std::string, std::vector<double>> stages;
+            std::printf("%s\n%-4s", qPrintable(browser), "run");
+            for (const char* name : names)
+                std::printf(" %14s", name);
+            std::printf("   (ms)\n");
+            for (int run = 1; run <= runs; ++run) {
+                QTemporaryDir data;
+                site.clear_records();
+                Clock::time_point browser_asked;
+                // the browser's peak memory, sampled while the handoff runs
+                std::atomic<bool> done { false };
+                double peak = 0;
+                std::thread sampler([&] {
+                    while (!done) {
+                        peak = std::max(peak, browser_memory_mb());
+                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                    }
+                });
+                const Clock::time_point begin = Clock::now();
+                try {
+                    tarvo::handoff::transfer(
+                        record, settings,
+                        [&](const QString& text) {
+                            if (text.startsWith(QStringLiteral("Browser wird vorbereitet")))
+                                browser_asked = Clock::now();
+                        },
+                        {}, options, data.path());
+                } catch (...) {
+                    done = true;
+                    sampler.join();
+                    throw;
+                }
+                const Clock::time_point end = Clock::now();
+                done = true;
+                sampler.join();
+                Clock::time_point form, upload, submit;
+                for (const tarvo::test::SiteRequest& r : site.requests()) {
+                    if (r.method == QStringLiteral("GET") && r.q.startsWith(QStringLiteral("node/")))
+                        form = r.time;
+                    else if (r.q == QStringLiteral("file/ajax/infografik"))
+                        upload = r.time;
+                    else if (r.method == QStringLiteral("POST") && r.q.startsWith(QStringLiteral("node/")))
+                        submit = r.time;
+                }
+                const double values[] = { ms(begin, browser_asked), ms(browser_asked, started), ms(started, form),
+                    ms(form, upload), ms(upload, submit), ms(submit, end), ms(begin, end), peak };
+                std::printf("%-4d", run);
+                for (size_t i = 0; i < std::size(names); ++i) {
+                    stages[names[i]].push_back(values[i]);
+                    std::printf(" %14.0f", values[i]);
+                }
+                std::printf("\n");
+                std::fflush(stdout);
             }
-            const double values[] = { ms(begin, browser_asked), ms(browser_asked, started), ms(started, form),
-                ms(form, upload), ms(upload, submit), ms(submit, end), ms(begin, end) };
-            std::printf("%-4d", run);
-            for (size_t i = 0; i < std::size(names); ++i) {
-                stages[names[i]].push_back(values[i]);
-                std::printf(" %14.0f", values[i]);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
+            std::printf("%-4s", "med");
+            for (const char* name : names)
+                std::printf(" %14.0f", median(stages[name]));
+            std::printf("\n\n");
         }
-        std::printf("%-4s", "med");
-        for (const char* name : names)
-            std::printf(" %14.0f", median(stages[name]));
-        std::printf("\nform page: browser ready until the site served the form; filling: form served until the\n"
+        std::printf("form page: browser ready until the site served the form; filling: form served until the\n"
                     "picture arrived (league, all fields, file choice); upload: until the submission arrived\n"
-                    "(upload answer, wait, submit click); answer: until transfer returned the confirmation.\n");
+                    "(upload answer, wait, submit click); answer: until transfer returned the confirmation;\n"
+                    "memory: the peak of the browser processes' summed resident sets.\n");
     } catch (const tarvo::Error& e) {
         std::fprintf(stderr, "bench_handoff: %s\n", qPrintable(e.message()));
         return 1;

@@ -4,7 +4,7 @@
 #include "canvas/lanczos.h"
 #include "core/errors.h"
 #include "graphics/social.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "layout/template_editor.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
@@ -79,7 +79,7 @@ SocialWindow::SocialWindow(
     , m_data(std::move(data))
     , m_dialogs(dialogs)
     , m_working(working_settings(program_settings))
-    , m_identity(handoff::identity(m_data))
+    , m_identity(store::identity(m_data))
     , m_results(std::make_shared<RenderWorker::Queue>())
 {
     setObjectName(u"social_window"_s);
@@ -507,7 +507,7 @@ void SocialWindow::choose_color(const QString& key)
 
 void SocialWindow::save_settings(const Json& settings)
 {
-    handoff::save_json(u"settings.json"_s, settings, m_data_folder);
+    store::save_json(u"settings.json"_s, settings, m_data_folder);
 }
 
 bool SocialWindow::save()

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::chrono::seconds START_TIME { 30 };
 
-// Preferences of the fresh profile: no first-run pages, default-browser question or update.
+// Preferences of the fresh profile: no first-run pages, default-browser question or update; closing
+// the last tab closes the window, as the user knows it (the remote agent would keep it open).
 const char* const PREFERENCES = R"(user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("browser.startup.homepage_override.mstone", "ignore");
 user_pref("browser.startup.page", 0);
@@ -27,6 +28,7 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("app.update.disabledForTesting", true);
 user_pref("app.update.auto", false);
 user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.tabs.closeWindowWithLastTab", true);
 user_pref("remote.active-protocols", 1);
 )";
 
@@ -234,6 +236,15 @@ std::vector<Element> BidiBrowser::call_for_elements(
     return elements;
 }
 
+std::optional<Element> BidiBrowser::call_for_element(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    const nlohmann::json element = plain(script(self, function, arguments));
+    if (!element.is_string() || element.get<std::string>().empty())
+        return std::nullopt;
+    return Element { QString::fromStdString(element.get<std::string>()) };
+}
+
 void BidiBrowser::insert_text(const Element&, const QString& text)
 {
     // one key press per character, as the keyboard types; a line break is the Enter key
@@ -279,6 +290,12 @@ QStringList BidiBrowser::window_handles()
 
 void BidiBrowser::close_window()
 {
+    // Firefox keeps its very last tab open when told to close it; a user closing it ends Firefox
+    if (window_handles().size() == 1) {
+        m_remote->call("browser.close", nlohmann::json::object());
+        m_tab_gone = true;
+        return;
+    }
     command("browsingContext.close", { { "context", m_context } });
 }
 

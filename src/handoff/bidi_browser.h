@@ -32,6 +32,8 @@ protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
     std::vector<Element> call_for_elements(
         const Element* self, const std::string& function, const nlohmann::json& arguments) override;
+    std::optional<Element> call_for_element(
+        const Element* self, const std::string& function, const nlohmann::json& arguments) override;
     void insert_text(const Element& element, const QString& text) override;
     void set_file(const Element& element, const QString& path) override;
     void click_at(double x, double y) override;

@@ -26,6 +26,21 @@ const char* const FIND = R"JS(function (by, value) {
   return Array.from(root.querySelectorAll(selector));
 })JS";
 
+const char* const FIND_FIRST = R"JS(function (by, value) {
+  const root = this && this.nodeType ? this : document;
+  if (by === 'xpath') {
+    const found = document.evaluate(value, root, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null);
+    for (let i = 0; i < found.snapshotLength; ++i)
+      if (found.snapshotItem(i).nodeType === 1) return found.snapshotItem(i);
+    return null;
+  }
+  if (by === 'tag') return root.getElementsByTagName(value)[0] || null;
+  let selector = value;
+  if (by === 'id') selector = '[id="' + CSS.escape(value) + '"]';
+  if (by === 'name') selector = '[name="' + CSS.escape(value) + '"]';
+  return root.querySelector(selector);
+})JS";
+
 const char* const CLEAR = R"JS(function () {
   this.focus();
   if (!('value' in this) || this.value === '') return;
@@ -150,20 +165,20 @@ std::vector<Element> Browser::find_all_in(const Element& parent, By by, const QS
 
 Element Browser::find(By by, const QString& value)
 {
-    std::vector<Element> found = find_all(by, value);
-    if (found.empty())
+    std::optional<Element> found = call_for_element(nullptr, FIND_FIRST, { by_name(by), value.toStdString() });
+    if (!found)
         throw OperationError(
             m_name + QStringLiteral(": Auf der Seite fehlt das Element ") + describe(by, value) + QLatin1Char('.'));
-    return found.front();
+    return *found;
 }
 
 Element Browser::find_in(const Element& parent, By by, const QString& value)
 {
-    std::vector<Element> found = find_all_in(parent, by, value);
-    if (found.empty())
+    std::optional<Element> found = call_for_element(&parent, FIND_FIRST, { by_name(by), value.toStdString() });
+    if (!found)
         throw OperationError(
             m_name + QStringLiteral(": Auf der Seite fehlt das Element ") + describe(by, value) + QLatin1Char('.'));
-    return found.front();
+    return *found;
 }
 
 void Browser::clear(const Element& element)

@@ -91,7 +91,7 @@ public:
     // Ends the browser and every process it started and removes the profile; failures are ignored.
     virtual void quit() = 0;
 
-    // Calls `condition` until it gives a value, about every 100 ms; a failure inside it ends the
+    // Calls `condition` until it gives a value, about every 50 ms; a failure inside it ends the
     // wait with that failure, except an element the page replaced meanwhile (the condition then
     // looks again); after `seconds` WaitTimeout with `timeout_message`.
     template <typename T>
@@ -106,7 +106,7 @@ public:
             }
             if (std::chrono::steady_clock::now() >= until)
                 throw WaitTimeout(timeout_message);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
 
@@ -121,6 +121,10 @@ protected:
     virtual nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) = 0;
     // The same for a function that returns an array of elements.
     virtual std::vector<Element> call_for_elements(
+        const Element* self, const std::string& function, const nlohmann::json& arguments)
+        = 0;
+    // The same for a function that returns one element or null.
+    virtual std::optional<Element> call_for_element(
         const Element* self, const std::string& function, const nlohmann::json& arguments)
         = 0;
     // Inserts text at the focused field's caret as the keyboard would.

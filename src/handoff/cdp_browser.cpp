@@ -152,13 +152,19 @@ QString CdpBrowser::profile_folder() const
 void CdpBrowser::open(const QString& address)
 {
     const nlohmann::json result = page("Page.navigate", { { "url", address.toStdString() } });
-    if (const std::string error = result.value("errorText", std::string()); !error.empty())
+    const std::string error = result.value("errorText", std::string());
+    // a certificate the browser refuses shows its warning page at the address it came to, as a
+    // user would see it; the checks of the page's address then stop there
+    const bool warning_page = error.rfind("net::ERR_CERT_", 0) == 0 || error.rfind("net::ERR_SSL_", 0) == 0;
+    if (!error.empty() && !warning_page)
         throw OperationError(name() + QStringLiteral(": Die Seite „") + address
             + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(error) + QStringLiteral(")."));
     const std::string loader = result.value("loaderId", std::string());
     if (loader.empty())
         return; // a jump within the page
-    if (!m_remote->wait_for([&] { return m_loaded.count(loader) > 0 || m_page_gone; }, Clock::now() + m_load_timeout))
+    const bool loaded = m_remote->wait_for([&] { return m_loaded.count(loader) > 0 || m_page_gone; },
+        Clock::now() + (warning_page ? std::chrono::milliseconds(5000) : m_load_timeout));
+    if (!loaded && !warning_page)
         throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
     if (m_page_gone)
         throw OperationError(name() + QStringLiteral(": Das Browserfenster wurde geschlossen."));
@@ -197,8 +203,8 @@ nlohmann::json CdpBrowser::call(const Element* self, const std::string& function
     return result["result"].value("value", nlohmann::json());
 }
 
-std::vector<Element> CdpBrowser::call_for_elements(
-    const Element* self, const std::string& function, const nlohmann::json& arguments)
+// The result of a script as a remote object (not as a value).
+nlohmann::json CdpBrowser::remote_result(const Element* self, const std::string& function, const nlohmann::json& arguments)
 {
     nlohmann::json result;
     if (self) {
@@ -213,22 +219,36 @@ std::vector<Element> CdpBrowser::call_for_elements(
     }
     if (result.contains("exceptionDetails"))
         throw OperationError(name() + QStringLiteral(": Die Suche nach einem Element der Seite ist fehlgeschlagen."));
-    const std::string array = result["result"].value("objectId", std::string());
+    return result.value("result", nlohmann::json::object());
+}
+
+std::optional<Element> CdpBrowser::call_for_element(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    const nlohmann::json result = remote_result(self, function, arguments);
+    const std::string object = result.value("objectId", std::string());
+    if (object.empty() || result.value("subtype", std::string()) != "node")
+        return std::nullopt;
+    return Element { QString::fromStdString(object) };
+}
+
+std::vector<Element> CdpBrowser::call_for_elements(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
+{
+    const std::string array = remote_result(self, function, arguments).value("objectId", std::string());
     if (array.empty())
         return {};
     const nlohmann::json properties = page("Runtime.getProperties", { { "objectId", array }, { "ownProperties", true } });
+    // the list itself is not needed any more; nobody waits for that answer
+    m_remote->send_only("Runtime.releaseObject", { { "objectId", array } }, m_session);
     std::map<int, Element> by_index;
-    for (const nlohmann::json& property : properties["result"]) {
+    for (const nlohmann::json& property : properties.value("result", nlohmann::json::array())) {
         const std::string key = property.value("name", std::string());
         if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || !property.contains("value"))
             continue;
         const std::string object = property["value"].value("objectId", std::string());
         if (!object.empty())
             by_index[std::stoi(key)] = Element { QString::fromStdString(object) };
-    }
-    try {
-        page("Runtime.releaseObject", { { "objectId", array } });
-    } catch (const OperationError&) {
     }
     std::vector<Element> elements;
     for (auto& [index, element] : by_index)

@@ -33,12 +33,15 @@ protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
     std::vector<Element> call_for_elements(
         const Element* self, const std::string& function, const nlohmann::json& arguments) override;
+    std::optional<Element> call_for_element(
+        const Element* self, const std::string& function, const nlohmann::json& arguments) override;
     void insert_text(const Element& element, const QString& text) override;
     void set_file(const Element& element, const QString& path) override;
     void click_at(double x, double y) override;
 
 private:
     void attach_to_page();
+    nlohmann::json remote_result(const Element* self, const std::string& function, const nlohmann::json& arguments);
     // A command to the page's session, with the errors of a replaced page or a closed window in German.
     nlohmann::json page(const std::string& method, const nlohmann::json& params);
     void on_event(const std::string& method, const nlohmann::json& params, const std::string& session);

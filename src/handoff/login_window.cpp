@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/text.h"
 #include "handoff/credentials.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
@@ -163,7 +163,7 @@ void LoginWindow::apply_login_settings(bool enabled, const std::optional<QString
     changed["login_enabled"] = enabled;
     if (username)
         changed["login_username"] = username->toStdString();
-    save_json(QStringLiteral("settings.json"), changed, m_context.data_folder);
+    store::save_json(QStringLiteral("settings.json"), changed, m_context.data_folder);
     (*m_context.settings)["login_enabled"] = enabled;
     if (username)
         (*m_context.settings)["login_username"] = username->toStdString();

@@ -102,6 +102,22 @@ nlohmann::json RemoteSession::call(
         code, detail);
 }
 
+void RemoteSession::send_only(const std::string& method, const nlohmann::json& params, const std::string& session)
+{
+    const std::lock_guard lock(m_mutex);
+    nlohmann::json message = { { "id", m_next_id++ }, { "method", method }, { "params", params } };
+    if (!session.empty())
+        message["sessionId"] = session;
+    if (m_ended)
+        gone();
+    try {
+        m_transport->send(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    } catch (const Transport::Closed&) {
+        m_ended = true;
+        gone();
+    }
+}
+
 bool RemoteSession::wait_for(const std::function<bool()>& done, Clock::time_point until)
 {
     const std::lock_guard lock(m_mutex);

@@ -66,6 +66,8 @@ public:
     // channel, OperationError when no answer came in time.
     nlohmann::json call(const std::string& method, const nlohmann::json& params, const std::string& session = {},
         std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Sends a command whose answer nobody waits for (it is dropped when it comes).
+    void send_only(const std::string& method, const nlohmann::json& params, const std::string& session = {});
     // Handles arriving events until `done` gives true (true) or `until` passed (false).
     bool wait_for(const std::function<bool()>& done, Clock::time_point until);
 

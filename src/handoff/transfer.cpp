@@ -4,7 +4,7 @@
 #include "handoff/credentials.h"
 #include "handoff/payload.h"
 #include "handoff/site_login.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "reports/validate.h"
 
@@ -143,7 +143,7 @@ public:
             password.fill(QChar(0));
         }
         fill(driver, resources.image);
-        record(m_record, QStringLiteral("vorbereitet"), {}, {}, m_folder);
+        store::record(m_record, QStringLiteral("vorbereitet"), {}, {}, m_folder);
         return m_automatic ? submit(driver) : wait_for_user(driver);
     }
 
@@ -212,7 +212,7 @@ private:
     QString finish(const Answer& answer)
     {
         const bool confirmed = answer.status == CONFIRMED;
-        record(m_record, answer.status, answer.detail, confirmed ? m_image_url : QString(), m_folder);
+        store::record(m_record, answer.status, answer.detail, confirmed ? m_image_url : QString(), m_folder);
         if (confirmed && !m_image_url.isEmpty() && m_on_image)
             m_on_image(m_image_url);
         return (confirmed ? QStringLiteral("Übermittlung bestätigt: ")
@@ -261,7 +261,7 @@ private:
                     QStringLiteral("Die Website verlangt ein CAPTCHA. Bitte den manuellen Modus verwenden."));
         if (m_login)
             require_session(driver);
-        record(m_record, QStringLiteral("unklar"),
+        store::record(m_record, QStringLiteral("unklar"),
             QStringLiteral("Absenden wird ausgelöst; Website-Bestätigung steht aus."), {}, m_folder);
         const Element button = driver.find(By::css, QStringLiteral(".form-actions .webform-submit"));
         try {

@@ -1,7 +1,7 @@
 #include "image_handoff/qr_window.h"
 
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/preview.h"
 #include "image_handoff/qr_code.h"
@@ -220,7 +220,7 @@ void QrWindow::copy_link() const
 QrWindow* show_qr(QWidget* parent, const QString& data_folder, const QString& address, bool load_preview,
     const update::HttpOptions& http)
 {
-    Json entries = image_history(handoff::read_json(QStringLiteral("history.json"), Json::array(), data_folder));
+    Json entries = image_history(store::read_json(QStringLiteral("history.json"), Json::array(), data_folder));
     if (!address.isEmpty()) {
         checked_url(address);
         bool listed = false;

@@ -1,7 +1,7 @@
 #include "main/app.h"
 
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "ui/accessibility.h"
 #include "ui/worker.h"
 
@@ -42,12 +42,12 @@ void App::send()
 
     Json history;
     try {
-        history = handoff::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
+        history = store::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
     } catch (const Error& e) {
         m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), e.message());
         return;
     }
-    if (const auto status = last_status(history, handoff::identity(copy))) {
+    if (const auto status = last_status(history, store::identity(copy))) {
         const QString question
             = QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\nLetzter Status: ") + *status
             + QStringLiteral("\nBitte eine mögliche Doppelmeldung auf der Website prüfen. "

@@ -1,7 +1,7 @@
 #include "main/app.h"
 
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "image_handoff/qr_window.h"
 #include "main/history_window.h"
 #include "main/settings_dialog.h"
@@ -19,7 +19,7 @@ HistoryWindow* App::open_history()
 {
     Json history;
     try {
-        history = handoff::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
+        history = store::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
     } catch (const Error& e) {
         m_dialogs.error(this, QStringLiteral("Übertragungsverlauf"), e.message());
         return nullptr;

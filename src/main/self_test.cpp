@@ -4,7 +4,7 @@
 #include "main/start_settings.h"
 
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,7 +81,7 @@ int run_self_test()
         result["passed"] = Json::array();
         for (const QString& file : passed)
             result["passed"].push_back(jstr(file));
-        handoff::save_json(QStringLiteral("self-test-result.json"), result, folder.absolutePath());
+        store::save_json(QStringLiteral("self-test-result.json"), result, folder.absolutePath());
     });
 }
 

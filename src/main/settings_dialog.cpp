@@ -3,7 +3,7 @@
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/login_window.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "main/app.h"
 
 #include "ui/buttons.h"
@@ -130,7 +130,7 @@ bool SettingsDialog::save()
     settings["auto"] = m_auto->isChecked();
     settings["upload_image"] = m_upload->isChecked();
     try {
-        handoff::save_json(QStringLiteral("settings.json"), settings, m_app.data_folder());
+        store::save_json(QStringLiteral("settings.json"), settings, m_app.data_folder());
     } catch (const Error& e) {
         // the main window keeps the new values; the dialog stays open for another try
         m_app.dialogs().error(this, QStringLiteral("Einstellungen nicht gespeichert"), e.message());

@@ -1,7 +1,7 @@
 #include "main/start_settings.h"
 
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 
 #include <QDir>
 
@@ -21,7 +21,7 @@ std::optional<Json> read_start_settings(ui::Dialogs& dialogs, const QString& dat
     const QString path = QDir::toNativeSeparators(QDir(data_folder).filePath(name));
     QString problem;
     try {
-        Json settings = handoff::read_json(name, default_settings(), data_folder);
+        Json settings = store::read_json(name, default_settings(), data_folder);
         if (settings.is_object())
             return settings;
         // every window writes the whole map back, so anything but an object would be overwritten

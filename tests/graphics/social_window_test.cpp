@@ -4,7 +4,7 @@
 #include "canvas/club_themes.h"
 #include "core/errors.h"
 #include "graphics/social.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "layout/template_editor.h"
 #include "record_builder.h"
 #include "scripted_dialogs.h"
@@ -76,7 +76,7 @@ protected:
         return *m_window;
     }
 
-    Json saved_file() const { return handoff::read_json(QStringLiteral("settings.json"), Json(), m_data.path()); }
+    Json saved_file() const { return store::read_json(QStringLiteral("settings.json"), Json(), m_data.path()); }
 
     template <typename W> W* find(const QString& name) const
     {
@@ -249,7 +249,7 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
         EXPECT_EQ(file["social"]["sender"], c.sender);
         EXPECT_EQ(file["social"]["mode"], "Kompakt");
         EXPECT_EQ(file.contains("club_themes"), c.club_theme);
-        EXPECT_EQ(file["social_drafts"][handoff::identity(record).toStdString()], "Mein Beitrag");
+        EXPECT_EQ(file["social_drafts"][store::identity(record).toStdString()], "Mein Beitrag");
         ASSERT_FALSE(m_dialogs.asked(QStringLiteral("information")).empty());
         EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Gespeichert"));
     }

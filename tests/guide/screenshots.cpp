@@ -10,7 +10,7 @@
 #include "graphics/social_window.h"
 #include "handoff/login_window.h"
 #include "handoff/site_login.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "https_server.h"
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/qr_window.h"
@@ -95,7 +95,7 @@ Json history_entry(const reports::MatchRecord& match, const QString& time, const
 {
     const QDate day = QDate::fromString(match.date, QStringLiteral("dd.MM.yyyy"));
     Json entry = Json::object();
-    entry["key"] = handoff::identity(match).toStdString();
+    entry["key"] = store::identity(match).toStdString();
     entry["time"] = (day.toString(QStringLiteral("yyyy-MM-dd ")) + time).toStdString();
     entry["game"] = (match.home + QStringLiteral(" – ") + match.away).toStdString();
     entry["status"] = status.toStdString();
@@ -240,7 +240,7 @@ int write_history_pictures(guide::Studio& studio, app::App& main_window, const Q
     Json history = Json::array();
     for (Json& entry : entries)
         history.push_back(std::move(entry));
-    handoff::save_json(QStringLiteral("history.json"), history, data);
+    store::save_json(QStringLiteral("history.json"), history, data);
 
     app::HistoryWindow* window = main_window.open_history();
     if (!window)

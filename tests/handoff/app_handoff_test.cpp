@@ -4,7 +4,7 @@
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
-#include "handoff/store.h"
+#include "store/store.h"
 #include "handoff/transfer.h"
 #include "image_handoff/qr_window.h"
 #include "main/app.h"

@@ -5,7 +5,7 @@
 #include "handoff/credentials.h"
 #include "handoff/login_window.h"
 #include "handoff/site_login.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "scripted_dialogs.h"
 #include "secret_service.h"
 #include "test_support.h"

@@ -6,7 +6,7 @@
 
 #include "core/build_config.h"
 #include "handoff/credentials.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "handoff/transfer.h"
 #include "reports/parser.h"
 
@@ -17,6 +17,7 @@
 
 using namespace tarvo;
 using namespace tarvo::handoff;
+using namespace tarvo::store;
 using tarvo::test::SiteOptions;
 using tarvo::test::TestSite;
 

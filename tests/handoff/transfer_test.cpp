@@ -4,7 +4,7 @@
 
 #include "core/build_config.h"
 #include "handoff/payload.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "handoff/transfer.h"
 #include "image_handoff/image_handoff.h"
 #include "reports/parser.h"
@@ -21,6 +21,7 @@
 
 using namespace tarvo;
 using namespace tarvo::handoff;
+using namespace tarvo::store;
 using tarvo::test::SiteOptions;
 using tarvo::test::TestSite;
 

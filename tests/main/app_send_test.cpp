@@ -3,7 +3,7 @@
 
 #include "core/build_config.h"
 #include "core/errors.h"
-#include "handoff/store.h"
+#include "store/store.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -125,8 +125,8 @@ TEST_F(SendTest, AMatchInTheHistoryAsksBeforeASecondHandoff)
     GatedTransfer transfer;
     m_app->set_transfer(transfer.function());
     const reports::MatchRecord match = sample_record(4);
-    handoff::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
-    handoff::record(match, QStringLiteral("bestätigt"), QStringLiteral("Danke."), {}, m_data.path());
+    store::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
+    store::record(match, QStringLiteral("bestätigt"), QStringLiteral("Danke."), {}, m_data.path());
     m_app->take_record(match);
 
     m_dialogs.answer_yes_no(false);
@@ -156,7 +156,7 @@ TEST_F(SendTest, YesToTheDuplicateQuestionStartsTheHandoff)
     GatedTransfer transfer;
     m_app->set_transfer(transfer.function());
     const reports::MatchRecord match = sample_record(4);
-    handoff::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
+    store::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
     m_app->take_record(match);
     m_dialogs.answer_yes_no(true);
     m_app->send();

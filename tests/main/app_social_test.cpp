@@ -1,7 +1,7 @@
 #include "app_fixture.h"
 
 #include "graphics/social_window.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "reports/parser.h"
 
 #include <QLineEdit>
@@ -48,7 +48,7 @@ TEST_F(AppTest, SocialWindowGetsTheEditedMatchAndKeepsEveryOtherSetting)
     EXPECT_TRUE(window->post_text().contains(QStringLiteral("Korrigierter Heimverein gegen")));
     window->set_mode(QStringLiteral("Kompakt"));
     ASSERT_TRUE(window->save());
-    const Json file = handoff::read_json(QStringLiteral("settings.json"), Json(), m_data.path());
+    const Json file = store::read_json(QStringLiteral("settings.json"), Json(), m_data.path());
     EXPECT_EQ(file, m_app->settings());
     EXPECT_EQ(file["browser"], "Chrome");
     EXPECT_EQ(file["login_enabled"], true);

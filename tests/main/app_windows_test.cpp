@@ -5,7 +5,7 @@
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/login_window.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "image_handoff/qr_window.h"
 #include "main/history_window.h"
 #include "main/settings_dialog.h"

@@ -5,7 +5,7 @@
 #include "core/json_form.h"
 #include "handoff/login_window.h"
 #include "handoff/site_login.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "main/app.h"
 #include "main/settings_dialog.h"
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         window.set_preview_options(site->http_options());
         const reports::MatchRecord match = window.collect();
         const QString game = match.home + QStringLiteral(" – ") + match.away;
-        handoff::save_json(QStringLiteral("history.json"),
+        store::save_json(QStringLiteral("history.json"),
             Json::array({ entry("2025-03-14 18:02:11", "vorbereitet", game, {}, ""),
                 entry("2025-03-14 18:02:40", "unklar", game, {},
                     "Absenden wird ausgelöst; Website-Bestätigung steht aus."),

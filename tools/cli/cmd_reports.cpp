@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/json_form.h"
 #include "handoff/payload.h"
-#include "handoff/store.h"
+#include "store/store.h"
 #include "reports/parser.h"
 #include "reports/validate.h"
 
@@ -49,7 +49,7 @@ const Registrar payload_cmd({ "payload", "payload FILE", 2,
 
 const Registrar identity_cmd({ "identity", "identity FILE", 2,
     [](const QStringList& a) {
-        out(handoff::identity(load_single_record(a)));
+        out(store::identity(load_single_record(a)));
         return 0;
     },
     Application::core });

@@ -1,4 +1,4 @@
-#include "handoff/store.h"
+#include "store/store.h"
 
 #include "core/errors.h"
 #include "test_support.h"
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace tarvo;
-using namespace tarvo::handoff;
+using namespace tarvo::store;
 using tarvo::test::read_file;
 using tarvo::test::write_file;
 

@@ -1,4 +1,4 @@
-#include "handoff/store.h"
+#include "store/store.h"
 
 #include "core/errors.h"
 #include "core/files.h"
@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace tarvo::handoff {
+namespace tarvo::store {
 
 Json read_json(const QString& name, const Json& fallback, const QString& folder)
 {
@@ -62,4 +62,4 @@ void record(const reports::MatchRecord& match, const QString& status, const QStr
     save_json(name, history, folder);
 }
 
-} // namespace tarvo::handoff
+} // namespace tarvo::store

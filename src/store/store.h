@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace tarvo::handoff {
+namespace tarvo::store {
 
 // The parsed content of `name` in the data folder, or `fallback` when the file does not exist.
 // A file that is not valid JSON raises InputError naming the file and is left as it is.
@@ -25,4 +25,4 @@ void record(const reports::MatchRecord& match, const QString& status, const QStr
 // The local time stamp of a history entry, "YYYY-MM-DD HH:MM:SS".
 QString history_time();
 
-}  // namespace tarvo::handoff
+}  // namespace tarvo::store
