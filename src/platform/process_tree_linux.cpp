@@ -112,6 +112,8 @@ ProcessTree::ProcessTree(
             const int out = fcntl(answers[1], F_DUPFD, 10);
             if (in < 0 || out < 0 || dup2(in, 3) != 3 || dup2(out, 4) != 4)
                 _exit(127);
+            close(in); // only 3 and 4 stay open in the program
+            close(out);
         }
         execv(argv[0], argv.data());
         const int code = errno;

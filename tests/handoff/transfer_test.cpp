@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -348,6 +349,35 @@ TEST_P(TransferTest, ABrowserKilledBeforeTheClickLeavesNoUnclearStatus)
         QStringLiteral("Die Verbindung zu ") + browser() + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
     EXPECT_EQ(statuses(data.path()), QStringList());
     EXPECT_TRUE(site->submissions().empty());
+}
+
+// For maintainers: with TARVO_SCREENSHOT set (a PNG path; "%1" becomes the browser's name) and a
+// real display, the visible browser of manual mode with the filled webform is taken with
+// ImageMagick's import; otherwise skipped.
+TEST_P(TransferTest, ManualModeScreenshot)
+{
+    const QString path = qEnvironmentVariable("TARVO_SCREENSHOT").arg(browser());
+    if (path.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "TARVO_SCREENSHOT and DISPLAY are not set";
+    options = test::browser_options(*site, false, browser());
+    const Json manual { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } };
+    Browser* session = nullptr;
+    options.on_start = [&](Browser& driver) { session = &driver; };
+    std::promise<void> filled;
+    auto running = std::async(std::launch::async, [&] {
+        return transfer(
+            sample("Sportwinner_6erMannschaft.pdf"), manual,
+            [&](const QString& text) {
+                if (text.startsWith(QStringLiteral("Formular ist ausgefüllt.")))
+                    filled.set_value();
+            },
+            {}, options, data.path());
+    });
+    ASSERT_EQ(filled.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }), 0);
+    session->close_window();
+    running.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, TransferTest, ::testing::Values("Chrome", "Firefox"));
