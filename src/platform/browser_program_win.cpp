@@ -24,23 +24,24 @@ Candidates candidates(const std::string& browser)
     return { nullptr, {} };
 }
 
-bool exists(const std::filesystem::path& file)
+bool is_file(const std::filesystem::path& file)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(file, error);
 }
 
-// The default value of an App Paths key, without the quotes an installer may have written.
+// The default value of an App Paths key (a REG_EXPAND_SZ comes expanded), without the quotes an
+// installer may have written.
 std::filesystem::path app_path(HKEY root, const wchar_t* program)
 {
     const std::wstring key = std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + program;
     DWORD size = 0;
-    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, nullptr, &size)
+    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size)
             != ERROR_SUCCESS
         || size < sizeof(wchar_t))
         return {};
     std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, value.data(), &size)
+    if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &size)
         != ERROR_SUCCESS)
         return {};
     value.resize(wcsnlen(value.c_str(), value.size()));
@@ -64,14 +65,14 @@ std::filesystem::path find_browser_program(const std::string& browser)
     if (!wanted.app_path)
         return {};
     for (HKEY root : { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE })
-        if (const std::filesystem::path file = app_path(root, wanted.app_path); !file.empty() && exists(file))
+        if (const std::filesystem::path file = app_path(root, wanted.app_path); !file.empty() && is_file(file))
             return file;
     for (const wchar_t* variable : { L"ProgramFiles", L"ProgramFiles(x86)", L"LOCALAPPDATA" }) {
         const std::filesystem::path folder = environment_folder(variable);
         if (folder.empty())
             continue;
         for (const wchar_t* below : wanted.below)
-            if (exists(folder / below))
+            if (is_file(folder / below))
                 return folder / below;
     }
     return {};
