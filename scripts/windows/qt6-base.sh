@@ -2,6 +2,10 @@
 # style, built with the host's Qt tools (moc, rcc, uic) and only Qt's own bundled libraries.
 deps=()
 build() {
+  # Qt 6.4.2 builds its DirectWrite font engine and database only together with Direct2D, while the
+  # windows plugin uses the database whenever DirectWrite 3 is there (fixed in later Qt versions)
+  sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND/CONDITION QT_FEATURE_directwrite AND/' \
+    "$src/src/gui/CMakeLists.txt"
   cmake -S "$src" -B "$build" -G Ninja "${cmake_cross[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON \

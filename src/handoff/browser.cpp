@@ -58,6 +58,17 @@ const char* const FOCUS_END = R"JS(function () {
   return false;
 })JS";
 
+// empties a text field and leaves it focused, as clear does before typing
+const char* const EMPTY_AND_FOCUS = R"JS(function () {
+  this.scrollIntoView({ block: 'center', inline: 'nearest' });
+  this.focus();
+  if ('value' in this && this.value !== '') {
+    this.value = '';
+    this.dispatchEvent(new Event('input', { bubbles: true }));
+    this.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+})JS";
+
 const char* const CENTER = R"JS(function () {
   this.scrollIntoView({ block: 'center', inline: 'center' });
   const r = this.getBoundingClientRect();
@@ -192,6 +203,13 @@ void Browser::type(const Element& element, const QString& text)
     if (is_file.is_boolean() && is_file.get<bool>())
         set_file(element, text);
     else if (!text.isEmpty())
+        insert_text(element, text);
+}
+
+void Browser::replace_text(const Element& element, const QString& text)
+{
+    call(&element, EMPTY_AND_FOCUS, nlohmann::json::array());
+    if (!text.isEmpty())
         insert_text(element, text);
 }
 

@@ -76,6 +76,8 @@ public:
     // Types into a field as the keyboard would (a field's maxlength applies); a file input
     // receives the text as the path of the file to upload.
     void type(const Element& element, const QString& text);
+    // clear and type in one step (one round trip less).
+    void replace_text(const Element& element, const QString& text);
     // A click with the mouse in the middle of the element, scrolled into view first.
     void click(const Element& element);
     QString value(const Element& element); // the current value of a field

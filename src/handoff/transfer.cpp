@@ -176,8 +176,7 @@ private:
         const Payload fields = payload(m_record);
         for (const auto& [key, value] : fields.text) {
             const Element field = driver.find(By::id, QStringLiteral("edit-submitted-") + key);
-            driver.clear(field);
-            driver.type(field, value);
+            driver.replace_text(field, value);
             if (lf(driver.value(field)) != lf(value))
                 throw InputError(QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + key);
         }

@@ -94,6 +94,8 @@ TEST_P(BrowserTest, ElementOperationsActLikeAUser)
     const QString report = QStringLiteral("Erster Absatz mit „Anführungszeichen“ und 5,5 Punkten.\n\nZweiter Absatz: Ölmühle ✓");
     driver->type(text, report);
     EXPECT_EQ(driver->value(text), report);
+    driver->replace_text(text, QStringLiteral("Neu"));
+    EXPECT_EQ(driver->value(text), QStringLiteral("Neu"));
 
     // selection by visible text (blanks collapsed) and by value; a missing option fails in German
     const Element league = driver->find(By::id, QStringLiteral("liga"));
