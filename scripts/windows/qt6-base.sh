@@ -2,10 +2,6 @@
 # style, built with the host's Qt tools (moc, rcc, uic) and only Qt's own bundled libraries.
 deps=()
 build() {
-  # Qt 6.4.2 builds its DirectWrite font engine and database only together with Direct2D, while the
-  # windows plugin uses the database whenever DirectWrite 3 is there (fixed in later Qt versions)
-  sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND/CONDITION QT_FEATURE_directwrite AND/' \
-    "$src/src/gui/CMakeLists.txt"
   cmake -S "$src" -B "$build" -G Ninja "${cmake_cross[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON \
@@ -17,6 +13,9 @@ build() {
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
     `# the windows platform plugin draws with GDI; its Direct2D twin is a second, unused plugin` \
     -DFEATURE_direct2d=OFF -DFEATURE_direct2d1_1=OFF \
+    `# Qt 6.4.2 builds the DirectWrite font database only with Direct2D, yet its windows plugin asks` \
+    `# for it whenever DirectWrite 3 is on: without it the plugin takes the GDI font database` \
+    -DFEATURE_directwrite3=OFF \
     `# Debian's source has no wintab.h, the header of tablet input` \
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_glib=OFF \

@@ -33,7 +33,11 @@ bool is_logout(const QUrl& url)
 
 std::optional<bool> login_done(Browser& driver)
 {
-    if (!trusted(driver.current_url()))
+    const QString page = driver.current_url();
+    // Firefox shows the empty page for a moment while the answer to the form loads
+    if (page == QStringLiteral("about:blank"))
+        return std::nullopt;
+    if (!trusted(page))
         throw LoginError(QStringLiteral("Unerwartete Weiterleitung nach der Anmeldung."));
     if (!driver.find_all(By::css, QStringLiteral(".messages.error")).empty())
         throw LoginError(QStringLiteral(

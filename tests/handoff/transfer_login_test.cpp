@@ -38,14 +38,17 @@ QStringList files_containing(const QString& folder, const QString& text)
     return found;
 }
 
-class TransferLogin : public test::SecretServiceTest { };
+class TransferLogin : public test::SecretServiceTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static QString browser() { return QString::fromUtf8(GetParam()); }
+};
 
-TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
+TEST_P(TransferLogin, LoggedInHandoffAndItsRefusals)
 {
-    TARVO_REQUIRE_CHROMIUM();
+    TARVO_REQUIRE_BROWSER(browser());
     const SiteOptions normal;
     TestSite site;
-    const BrowserOptions options = test::browser_options(site);
+    const BrowserOptions options = test::browser_options(site, true, browser());
     reports::MatchRecord record = reports::parse(test::data_path(QStringLiteral("reports/frauen_4er.pdf")));
     const QString lost = QStringLiteral("Die Anmeldung auf ") + SITE
         + QStringLiteral(" ist nicht mehr bestätigt. Die Übertragung wurde abgebrochen; es wird nicht als Gast "
@@ -87,7 +90,7 @@ TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
         c.change(site_options);
         site.set_options(site_options);
         site.clear_records();
-        const Json settings { { "browser", "Chrome" }, { "auto", true }, { "upload_image", false },
+        const Json settings { { "browser", browser().toStdString() }, { "auto", true }, { "upload_image", false },
             { "login_enabled", true }, { "login_username", c.settings_user.toStdString() } };
         QStringList notes;
         QString text;
@@ -122,5 +125,7 @@ TEST_F(TransferLogin, LoggedInHandoffAndItsRefusals)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Browsers, TransferLogin, ::testing::Values("Chrome", "Firefox"));
 
 } // namespace
