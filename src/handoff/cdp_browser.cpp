@@ -47,9 +47,12 @@ CdpBrowser::CdpBrowser(
     if (prepare_profile)
         prepare_profile(m_profile_path);
 
+    // a short session on a fresh profile: no first-run pages, no background downloads or sync, no
+    // question for the desktop's keyring (the profile stores nothing worth protecting)
     std::vector<std::string> args { "--remote-debugging-pipe",
         "--user-data-dir=" + QDir::toNativeSeparators(m_profile_path).toStdString(), "--no-first-run",
-        "--no-default-browser-check" };
+        "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
+        "--disable-sync", "--disable-default-apps", "--password-store=basic" };
     if (name == QStringLiteral("Edge"))
         args.emplace_back("--edge-skip-compat-layer-relaunch"); // a relaunched Edge would lose the pipe
     for (const QString& arg : arguments)
