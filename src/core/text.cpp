@@ -1,7 +1,11 @@
 #include "core/text.h"
 
-#include <unicode/ustring.h>
+#include "core/case_folding.h"
+
+#ifndef TARVO_CASE_FOLDING_TABLE
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#endif
 
 #include <vector>
 
@@ -13,6 +17,9 @@ QString case_folded(const QString& text)
 {
     if (text.isEmpty())
         return text;
+#ifdef TARVO_CASE_FOLDING_TABLE
+    return case_folded_by_table(text);
+#else
     // full folding can grow a text up to three times (ß -> ss, ŉ -> ʼn, ...)
     std::vector<UChar> out(size_t(text.size()) * 3 + 16);
     UErrorCode status = U_ZERO_ERROR;
@@ -21,6 +28,7 @@ QString case_folded(const QString& text)
     if (U_FAILURE(status))
         return text.toCaseFolded();
     return QString(reinterpret_cast<const QChar*>(out.data()), n);
+#endif
 }
 
 }  // namespace tarvo
