@@ -13,7 +13,7 @@ namespace tarvo::reports {
 namespace {
 
 // \s and \d as Unicode classes, so that U+00A0 counts as white space
-constexpr auto UNICODE = QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto UNICODE_CLASSES = QRegularExpression::UseUnicodePropertiesOption;
 constexpr auto PER_LINE = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
 
 const QString KLASSE = QStringLiteral("Klasse: (.+?) / (.+)");
@@ -22,7 +22,7 @@ const QString SPIELTAG = QStringLiteral("/ (\\d+)\\. Spieltag");
 const QString GASTGEBER = QStringLiteral("Gastgeber: (.+?) Gast: (.+)");
 const QString FOOTER = QStringLiteral("TP :[^\\n]+");
 
-const QRegularExpression& rx(const QString& pattern, QRegularExpression::PatternOptions options = UNICODE)
+const QRegularExpression& rx(const QString& pattern, QRegularExpression::PatternOptions options = UNICODE_CLASSES)
 {
     thread_local std::map<std::pair<QString, int>, QRegularExpression> cache;
     auto key = std::make_pair(pattern, int(options.toInt()));
@@ -215,7 +215,7 @@ MatchRecord parse_text(const QString& text, const QString& source)
     else if (newline >= 0 && footer_at < 0)
         search(FOOTER, text);  // no footer at all: the footer's own failure
 
-    static const QRegularExpression separator(QStringLiteral("\\n\\s*\\x{a0}\\s*\\n"), UNICODE);
+    static const QRegularExpression separator(QStringLiteral("\\n\\s*\\x{a0}\\s*\\n"), UNICODE_CLASSES);
     for (const QString& block : body.split(separator)) {
         StarterRow row;
         if (read_block(block, row))
@@ -223,7 +223,7 @@ MatchRecord parse_text(const QString& text, const QString& source)
     }
 
     const QString footer = search(FOOTER, text).captured(0);
-    static const QRegularExpression blanks(QStringLiteral("\\s+"), UNICODE);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"), UNICODE_CLASSES);
     const QStringList tokens = footer.split(blanks, Qt::SkipEmptyParts);
     if (tokens.size() < 13)
         throw InputError(QStringLiteral("Die Fußzeile des Spielberichts („TP :“) ist unvollständig."));
@@ -249,7 +249,7 @@ MatchRecord parse_text(const QString& text, const QString& source)
     m.league = find_league(*form, m.category, m.source_league);
 
     static const QRegularExpression times(
-        QStringLiteral("Spielbeginn: (\\d{2}):(\\d{2}) Spielende: (\\d{2}):(\\d{2})"), UNICODE);
+        QStringLiteral("Spielbeginn: (\\d{2}):(\\d{2}) Spielende: (\\d{2}):(\\d{2})"), UNICODE_CLASSES);
     const auto t = times.match(text);
     if (t.hasMatch()) {
         const int start = to_int(t.captured(1)) * 60 + to_int(t.captured(2));

@@ -1,5 +1,6 @@
 #include "command.h"
 
+
 #include "core/errors.h"
 #include "update_core/http.h"
 
@@ -10,6 +11,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace tarvo::cli {
 
@@ -120,6 +126,11 @@ std::pair<const tarvo::cli::Command*, int> find_command(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace tarvo::cli;
+#ifdef _WIN32
+    // the same bytes as on Linux: no CR before each LF on the standard streams
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     qInstallMessageHandler(quiet_handler);
     const auto [command, words] = find_command(argc, argv);
     std::unique_ptr<QCoreApplication> app;
