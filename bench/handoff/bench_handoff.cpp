@@ -4,7 +4,7 @@
 //   build/bench/handoff/bench_handoff [RUNS] [REPORT.pdf] [Chrome|Firefox]…
 // prints each run and the medians (needs chromium, firefox-esr and certutil; binding port 443
 // needs root).
-#include "test_site.h"
+#include "browser_fixture.h"
 
 #include "handoff/transfer.h"
 #include "reports/parser.h"
@@ -76,15 +76,11 @@ int main(int argc, char** argv)
         browsers = { QStringLiteral("Chrome"), QStringLiteral("Firefox") };
     try {
         TestSite site;
-        qputenv("HOME", QFile::encodeName(site.browser_home()));
         tarvo::reports::MatchRecord record = tarvo::reports::parse(report);
         record.image_report = record.report;
         for (const QString& browser : browsers) {
-            tarvo::handoff::BrowserOptions options;
-            if (browser == QStringLiteral("Firefox"))
-                options.prepare_profile = [&site](const QString& profile) { site.prepare_firefox_profile(profile); };
-            else
-                options.extra_arguments = tarvo::test::chromium_test_arguments(false) + site.browser_arguments();
+            // as the tests reach the site; automatic mode adds the headless argument itself
+            tarvo::handoff::BrowserOptions options = tarvo::test::browser_options(site, false, browser);
             Clock::time_point started;
             options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
             const tarvo::Json settings { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } };

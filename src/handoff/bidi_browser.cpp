@@ -183,12 +183,8 @@ void BidiBrowser::open(const QString& address)
         throw OperationError(name() + QStringLiteral(": Die Seite „") + address
             + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(e.detail()).section(QLatin1Char('\n'), 0, 0)
             + QStringLiteral(")."));
-    } catch (const BrowserGone&) {
-        throw;
-    } catch (const OperationError& e) {
-        if (e.message().contains(QStringLiteral("Zeitüberschreitung")))
-            throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
-        throw;
+    } catch (const NoAnswer&) {
+        throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
     }
 }
 

@@ -181,45 +181,39 @@ QString CdpBrowser::current_url()
     return QString::fromStdString(info["targetInfo"].value("url", std::string()));
 }
 
+// Runs a script function in the page, with `self` as `this`; the protocol's whole answer.
+nlohmann::json CdpBrowser::run_script(
+    const Element* self, const std::string& function, const nlohmann::json& arguments, bool by_value)
+{
+    if (!self)
+        return page("Runtime.evaluate",
+            { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" }, { "returnByValue", by_value } });
+    nlohmann::json args = nlohmann::json::array();
+    for (const nlohmann::json& argument : arguments)
+        args.push_back({ { "value", argument } });
+    return page("Runtime.callFunctionOn",
+        { { "functionDeclaration", function }, { "objectId", self->reference.toStdString() }, { "arguments", args },
+            { "returnByValue", by_value } });
+}
+
 nlohmann::json CdpBrowser::call(const Element* self, const std::string& function, const nlohmann::json& arguments)
 {
-    nlohmann::json result;
-    if (self) {
-        nlohmann::json args = nlohmann::json::array();
-        for (const nlohmann::json& argument : arguments)
-            args.push_back({ { "value", argument } });
-        result = page("Runtime.callFunctionOn",
-            { { "functionDeclaration", function }, { "objectId", self->reference.toStdString() },
-                { "arguments", args }, { "returnByValue", true } });
-    } else {
-        result = page("Runtime.evaluate",
-            { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" }, { "returnByValue", true } });
-    }
+    const nlohmann::json result = run_script(self, function, arguments, true);
     if (result.contains("exceptionDetails")) {
-        const nlohmann::json& details = result["exceptionDetails"];
+        const nlohmann::json& details = result.at("exceptionDetails");
         const std::string text = details.contains("exception")
             ? details["exception"].value("description", details.value("text", std::string()))
             : details.value("text", std::string());
         throw OperationError(name() + QStringLiteral(": Ein Skript auf der Seite ist fehlgeschlagen: ")
             + QString::fromStdString(text).section(QLatin1Char('\n'), 0, 0));
     }
-    return result["result"].value("value", nlohmann::json());
+    return result.value("result", nlohmann::json::object()).value("value", nlohmann::json());
 }
 
 // The result of a script as a remote object (not as a value).
 nlohmann::json CdpBrowser::remote_result(const Element* self, const std::string& function, const nlohmann::json& arguments)
 {
-    nlohmann::json result;
-    if (self) {
-        nlohmann::json args = nlohmann::json::array();
-        for (const nlohmann::json& argument : arguments)
-            args.push_back({ { "value", argument } });
-        result = page("Runtime.callFunctionOn",
-            { { "functionDeclaration", function }, { "objectId", self->reference.toStdString() },
-                { "arguments", args } });
-    } else {
-        result = page("Runtime.evaluate", { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" } });
-    }
+    const nlohmann::json result = run_script(self, function, arguments, false);
     if (result.contains("exceptionDetails"))
         throw OperationError(name() + QStringLiteral(": Die Suche nach einem Element der Seite ist fehlgeschlagen."));
     return result.value("result", nlohmann::json::object());

@@ -41,6 +41,8 @@ protected:
 
 private:
     void attach_to_page();
+    nlohmann::json run_script(
+        const Element* self, const std::string& function, const nlohmann::json& arguments, bool by_value);
     nlohmann::json remote_result(const Element* self, const std::string& function, const nlohmann::json& arguments);
     // A command to the page's session, with the errors of a replaced page or a closed window in German.
     nlohmann::json page(const std::string& method, const nlohmann::json& params);

@@ -46,10 +46,8 @@ bool RemoteSession::handle_next(Clock::time_point until)
     return true;
 }
 
-nlohmann::json RemoteSession::call(
-    const std::string& method, const nlohmann::json& params, const std::string& session, std::chrono::milliseconds timeout)
+long long RemoteSession::post(const std::string& method, const nlohmann::json& params, const std::string& session)
 {
-    const std::lock_guard lock(m_mutex);
     const long long id = m_next_id++;
     nlohmann::json message = { { "id", id }, { "method", method }, { "params", params } };
     if (!session.empty())
@@ -62,23 +60,19 @@ nlohmann::json RemoteSession::call(
         m_ended = true;
         gone();
     }
-    const long long outer_id = std::exchange(m_waiting_id, id);
-    std::optional<nlohmann::json> outer_answer = std::exchange(m_answer, std::nullopt);
-    struct Restore {
-        RemoteSession& s;
-        long long id;
-        std::optional<nlohmann::json>& answer;
-        ~Restore()
-        {
-            s.m_waiting_id = id;
-            s.m_answer = std::move(answer);
-        }
-    } restore { *this, outer_id, outer_answer };
+    return id;
+}
 
+nlohmann::json RemoteSession::call(
+    const std::string& method, const nlohmann::json& params, const std::string& session, std::chrono::milliseconds timeout)
+{
+    const std::lock_guard lock(m_mutex);
+    m_waiting_id = post(method, params, session);
+    m_answer.reset();
     const Clock::time_point until = Clock::now() + timeout;
     while (!m_answer)
         if (!handle_next(until) && Clock::now() >= until)
-            throw OperationError(m_browser + QStringLiteral(" antwortet nicht (Zeitüberschreitung)."));
+            throw NoAnswer(m_browser + QStringLiteral(" antwortet nicht (Zeitüberschreitung)."));
 
     nlohmann::json answer = std::move(*m_answer);
     m_answer.reset();
@@ -105,17 +99,7 @@ nlohmann::json RemoteSession::call(
 void RemoteSession::send_only(const std::string& method, const nlohmann::json& params, const std::string& session)
 {
     const std::lock_guard lock(m_mutex);
-    nlohmann::json message = { { "id", m_next_id++ }, { "method", method }, { "params", params } };
-    if (!session.empty())
-        message["sessionId"] = session;
-    if (m_ended)
-        gone();
-    try {
-        m_transport->send(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    } catch (const Transport::Closed&) {
-        m_ended = true;
-        gone();
-    }
+    post(method, params, session);
 }
 
 bool RemoteSession::wait_for(const std::function<bool()>& done, Clock::time_point until)

@@ -53,9 +53,15 @@ public:
     using OperationError::OperationError;
 };
 
+// A command got no answer in time.
+class NoAnswer : public OperationError {
+public:
+    using OperationError::OperationError;
+};
+
 // Commands and their answers, matched by id, with the events in between handed to `on_event`;
 // the DevTools protocol and WebDriver BiDi differ only in how an answer is framed.
-// One caller at a time: a call holds the session while it waits.
+// One caller at a time: a call holds the session while it waits (event handlers must not call).
 class RemoteSession {
 public:
     enum class Dialect { devtools, bidi };
@@ -63,7 +69,7 @@ public:
     RemoteSession(QString browser, Dialect dialect, std::unique_ptr<Transport> transport);
 
     // The result of the command; RemoteError for an error answer, BrowserGone at the end of the
-    // channel, OperationError when no answer came in time.
+    // channel, NoAnswer when no answer came in time.
     nlohmann::json call(const std::string& method, const nlohmann::json& params, const std::string& session = {},
         std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Sends a command whose answer nobody waits for (it is dropped when it comes).
@@ -79,12 +85,14 @@ public:
 private:
     // One message handled; false when none came before `until`.
     bool handle_next(Clock::time_point until);
+    // Sends a command; its id.
+    long long post(const std::string& method, const nlohmann::json& params, const std::string& session);
     [[noreturn]] void gone() const;
 
     QString m_browser;
     Dialect m_dialect;
     std::unique_ptr<Transport> m_transport;
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
     long long m_next_id = 1;
     long long m_waiting_id = 0;
     std::optional<nlohmann::json> m_answer;

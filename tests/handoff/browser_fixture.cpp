@@ -33,19 +33,24 @@ QString browser_missing(const QString& browser)
     return browser == QStringLiteral("Firefox") ? firefox_missing() : chromium_missing();
 }
 
-int kill_browser(const handoff::Browser& browser)
+std::vector<int> processes_using(const QString& folder)
 {
-    // every process whose command line names the session's own profile folder
-    const QByteArray profile = QFile::encodeName(browser.profile_folder());
-    int killed = 0;
+    const QByteArray name = QFile::encodeName(folder);
+    std::vector<int> found;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(profile)) {
-            ::kill(pid.toInt(), SIGKILL);
-            ++killed;
-        }
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(name))
+            found.push_back(pid.toInt());
     }
-    return killed;
+    return found;
+}
+
+int kill_browser(const handoff::Browser& browser)
+{
+    const std::vector<int> processes = processes_using(browser.profile_folder());
+    for (const int pid : processes)
+        ::kill(pid, SIGKILL);
+    return int(processes.size());
 }
 
 } // namespace tarvo::test

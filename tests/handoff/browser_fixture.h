@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tarvo::test {
 
@@ -21,6 +22,9 @@ std::unique_ptr<handoff::Browser> open_browser(const TestSite& site, const QStri
 
 // Why the browser's tests cannot run here, or empty.
 QString browser_missing(const QString& browser);
+
+// The process ids whose command line names this folder (a browser's profile).
+std::vector<int> processes_using(const QString& folder);
 
 // Kills every process of the browser at once, as a crash would; how many there were.
 int kill_browser(const handoff::Browser& browser);

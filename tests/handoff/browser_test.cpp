@@ -19,18 +19,6 @@ using tarvo::test::TestSite;
 
 namespace {
 
-// Processes whose command line names this folder.
-int processes_using(const QString& folder)
-{
-    int count = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(folder)))
-            ++count;
-    }
-    return count;
-}
-
 // The failure's message, or "" when there was none.
 QString failure(const std::function<void()>& action)
 {
@@ -156,11 +144,11 @@ TEST_P(BrowserTest, NothingOutlivesTheSession)
         const QString profile = driver->profile_folder();
         driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
         EXPECT_FALSE(driver->find_all(By::id, QStringLiteral("edit-submitted-liga")).empty());
-        EXPECT_GT(processes_using(profile), 0);
+        EXPECT_FALSE(test::processes_using(profile).empty());
         if (by_quit)
             driver->quit();
         driver.reset();
-        EXPECT_EQ(processes_using(profile), 0);
+        EXPECT_TRUE(test::processes_using(profile).empty());
         EXPECT_FALSE(QDir(profile).exists());
     }
 }
