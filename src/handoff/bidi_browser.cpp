@@ -84,6 +84,9 @@ BidiBrowser::BidiBrowser(
     // port 0: Firefox takes a free port and writes it into the profile
     std::vector<std::string> args { "--remote-debugging-port=0", "-profile",
         QDir::toNativeSeparators(m_profile_path).toStdString(), "-no-remote", "-new-instance" };
+#ifdef Q_OS_WIN
+    args.emplace_back("-wait-for-browser"); // its launcher stays until the browser ends
+#endif
     for (const QString& arg : arguments)
         args.push_back(arg.toStdString());
     args.emplace_back("about:blank");

@@ -28,7 +28,8 @@ public:
     ProcessTree& operator=(const ProcessTree&) = delete;
 
     std::int64_t pid() const;
-    // Whether the started program itself still runs.
+    // Whether the started program or anything it started still runs (a launcher may hand over to
+    // the program it starts and end).
     bool running();
     // Asks the whole tree to end, ends it by force after `grace_ms`, and waits; idempotent.
     void end(int grace_ms = 2000);

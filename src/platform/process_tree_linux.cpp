@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -43,6 +45,39 @@ bool reap(ProcessTree::Impl& impl, bool wait)
     if (done == impl.pid || (done < 0 && errno == ECHILD))
         impl.reaped = true;
     return impl.reaped;
+}
+
+// whether a process of the group still runs (ended ones wait as zombies until their new parent reaps them)
+bool group_has_live_member(pid_t group)
+{
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return true;
+    bool found = false;
+    while (const dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        std::FILE* file = std::fopen(path, "re");
+        if (!file)
+            continue;
+        char line[1024];
+        const bool read = std::fgets(line, sizeof line, file) != nullptr;
+        std::fclose(file);
+        // "pid (name) state ppid pgrp ..."; the name may hold anything, so read after its last ')'
+        const char* rest = read ? std::strrchr(line, ')') : nullptr;
+        char state = 0;
+        int parent = 0;
+        int pgrp = 0;
+        if (rest && std::sscanf(rest + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group
+            && state != 'Z' && state != 'X') {
+            found = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
 }
 
 } // namespace
@@ -156,7 +191,12 @@ std::int64_t ProcessTree::pid() const
 
 bool ProcessTree::running()
 {
-    return !reap(*m_impl, false);
+    if (m_impl->pid <= 0)
+        return false;
+    if (!reap(*m_impl, false))
+        return true;
+    // a program that handed over to one it started (and ended) leaves its group behind
+    return kill(-m_impl->pid, 0) == 0 && group_has_live_member(m_impl->pid);
 }
 
 void ProcessTree::end(int grace_ms)

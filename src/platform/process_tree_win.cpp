@@ -182,7 +182,15 @@ std::int64_t ProcessTree::pid() const
 
 bool ProcessTree::running()
 {
-    return m_impl->process && WaitForSingleObject(m_impl->process, 0) == WAIT_TIMEOUT;
+    if (!m_impl->process)
+        return false;
+    if (WaitForSingleObject(m_impl->process, 0) == WAIT_TIMEOUT)
+        return true;
+    // a launcher (Firefox's) hands over to the program it started and ends; the job still holds it
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting {};
+    return QueryInformationJobObject(
+               m_impl->job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr)
+        && accounting.ActiveProcesses > 0;
 }
 
 void ProcessTree::end(int grace_ms)

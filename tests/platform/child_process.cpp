@@ -36,6 +36,7 @@ bool wait_for_file(const std::filesystem::path& file, int seconds)
 // "--child pid-and-sleep FILE SECONDS"; "--child sleep-then-write FILE";
 // "--child pipe-peer" plays a browser on its control pipe: answers every NUL-ended message that holds
 // "id":N with {"id":N,"result":{}} and ends after a message with "Browser.close";
+// "--child hand-over FILE" starts a "pid-and-sleep FILE 2" grandchild and ends at once
 // "--child start-and-sleep FILE" starts a "pid-and-sleep FILE 60" grandchild and sleeps
 int run_child(int argc, char** argv)
 {
@@ -58,6 +59,12 @@ int run_child(int argc, char** argv)
         ChildProcess grandchild({ "pid-and-sleep", words[2], "60" });
         std::this_thread::sleep_for(std::chrono::seconds(60));
         return 0;
+    }
+    if (mode == "hand-over" && words.size() == 3) {
+        // as a launcher does: starts the real program (for 2 s) and ends without waiting for it
+        auto* grandchild = new ChildProcess({ "pid-and-sleep", words[2], "2" });
+        (void)grandchild; // never destroyed: its destructor would end it
+        return wait_for_file(utf8_path(words[2]), 20) ? 0 : 1;
     }
     if (mode == "pipe-peer") {
         const PipeEnds ends = inherited_pipe(words);

@@ -59,6 +59,20 @@ TEST(ProcessTree, AProgramThatEndsByItselfIsNoLongerRunning)
     EXPECT_FALSE(tree.running());
 }
 
+// A launcher that hands over to the program it started: the tree runs until that program ends.
+TEST(ProcessTree, ATreeRunsWhileWhatItsProgramStartedRuns)
+{
+    test::TestFolder dir;
+    ProcessTree tree(test::self_path(), { "--child", "hand-over", (dir / "program").string() });
+    const std::int64_t program = written_pid(dir / "program");
+    ASSERT_GT(program, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the launcher ends meanwhile
+    const bool running = tree.running();
+    EXPECT_TRUE(running || !test::process_exists(program)) << "the launcher ended, its program still runs";
+    EXPECT_TRUE(gone_within(program, 20));
+    EXPECT_FALSE(tree.running());
+}
+
 TEST(ProcessTree, AMissingProgramFailsWithTheSystemsText)
 {
     test::TestFolder dir;
