@@ -9,7 +9,21 @@ install(TARGETS TARVO-Spielbericht TARVO-Update RUNTIME DESTINATION .)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION _internal/resources)
 
 if(WIN32)
-  # the Windows runtime (Qt DLLs beside the libraries) is laid out by the Windows packaging step
+  # the Qt plugins the programs load, then every DLL of the programs and the plugins
+  foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll imageformats/qico.dll)
+    get_filename_component(kind "${plugin}" DIRECTORY)
+    install(FILES "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin}" DESTINATION "_internal/plugins/${kind}")
+  endforeach()
+  set(dll_folders "${QT6_INSTALL_PREFIX}/bin")
+  foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+    list(APPEND dll_folders "${prefix}/bin" "${prefix}/lib")
+  endforeach()
+  install(CODE "
+    set(TARVO_INSTALL_DIR \"\${CMAKE_INSTALL_PREFIX}\")
+    set(TARVO_OBJDUMP \"${CMAKE_OBJDUMP}\")
+    set(TARVO_DLL_FOLDERS \"${dll_folders}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/BundleWindowsDlls.cmake\")
+  ")
 else()
   # the main program loads its Qt libraries from "_internal"; the old-style RPATH also reaches the
   # libraries those load, so one bundle serves the whole program

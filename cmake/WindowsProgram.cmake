@@ -1,0 +1,26 @@
+# Windows programs get an icon, a version resource and an application manifest (per-monitor DPI
+# awareness, UTF-8 as the active code page, common controls 6, the DLLs below "_internal"), and
+# a built-in qt.conf that points Qt at the plugins below "_internal".
+function(tarvo_windows_program target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  string(REPLACE "." ";" parts "${VERSION}")
+  list(APPEND parts 0 0 0 0)
+  list(SUBLIST parts 0 4 parts)
+  list(JOIN parts "," VERSION_COMMAS)
+  list(JOIN parts "." VERSION_QUAD)
+  set(PROGRAM_NAME "${target}")
+  set(PROGRAM_FILE "${target}.exe")
+  set(PROGRAM_DESCRIPTION "${description}")
+  string(REPLACE "-" "." MANIFEST_NAME "${target}")
+  set(dir "${PROJECT_SOURCE_DIR}/src/main/windows")
+  set(ICON_FILE "${dir}/TARVO-Spielbericht.ico")
+  set(MANIFEST_FILE "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
+  configure_file("${dir}/program.manifest.in" "${MANIFEST_FILE}" @ONLY)
+  configure_file("${dir}/program.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc" @ONLY)
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc" PROPERTIES
+    OBJECT_DEPENDS "${MANIFEST_FILE};${ICON_FILE}")
+  target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc" "${dir}/qt_conf.qrc")
+  set_target_properties(${target} PROPERTIES AUTORCC ON)
+endfunction()
