@@ -2,6 +2,15 @@
 # One GoogleTest executable, registered with CTest test by test; GUI tests run headless. HEAVY tests
 # start a browser or copies of the programs: ctest runs one of them at a time, beside light ones.
 include(GoogleTest)
+# Windows tests run under Wine, in the prefix that scripts/test-windows makes and with its WINEPATH
+# (the sysroot's DLLs); the test data lies on drive Z:
+if(WIN32)
+  set(TARVO_TEST_DATA_PATH "Z:${PROJECT_SOURCE_DIR}/tests/data")
+  set(TARVO_TEST_RUNNER "${CMAKE_CROSSCOMPILING_EMULATOR}")
+else()
+  set(TARVO_TEST_DATA_PATH "${PROJECT_SOURCE_DIR}/tests/data")
+  set(TARVO_TEST_RUNNER "")
+endif()
 # the lock that heavy tests share: a browser or a second program beside one test keeps two cores busy
 set(TARVO_HEAVY_TESTS heavy_processes)
 function(tarvo_add_test)
@@ -13,19 +22,25 @@ function(tarvo_add_test)
     set(test_main tarvo_test_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE tarvo_common tarvo_testsupport ${test_main} ${T_LIBS} GTest::gtest GTest::gmock)
-  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "TARVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "TARVO_TEST_DATA=${TARVO_TEST_DATA_PATH}"
           "QT_QPA_PLATFORM=offscreen")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   # gtest_discover_tests splits a list-valued ENVIRONMENT property into stray arguments, so the
   # variables reach discovery and every test through "cmake -E env" instead
-  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  set(runner "${CMAKE_COMMAND}" -E env ${env} ${TARVO_TEST_RUNNER})
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   set(heavy "")
   if(T_HEAVY)
     set(heavy RESOURCE_LOCK ${TARVO_HEAVY_TESTS})
   endif()
-  gtest_discover_tests(${T_NAME}
+  # a cross build lists its tests when they run (under Wine), not when it builds
+  set(discovery "")
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery DISCOVERY_MODE PRE_TEST)
+  endif()
+  gtest_discover_tests(${T_NAME} ${discovery}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ${heavy})
 endfunction()

@@ -4,7 +4,8 @@
 ; makensis -INPUTCHARSET UTF8 -DVERSION=0.87 -DSOURCE=<installation folder> -DOUTFILE=<setup.exe> installer.nsi
 ; (scripts/build-windows does this). "/S" installs and uninstalls silently.
 
-Unicode true
+; a 64-bit installer, like the program (and what wine64 runs)
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

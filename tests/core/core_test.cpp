@@ -72,12 +72,18 @@ TEST(DataFolder, LocalAppDataElseTheUsersDataFolder)
         { "LOCALAPPDATA wins",
             { QStringLiteral("/x/AppData/Local"), QStringLiteral("/x/data"), QStringLiteral("/home/u") },
             QStringLiteral("/x/AppData/Local/TARVO-Spielbericht") },
+#ifdef _WIN32
+        // Windows always has LOCALAPPDATA; without it the home folder holds the data
+        { "no LOCALAPPDATA: the home folder", { {}, QStringLiteral("/x/data"), QStringLiteral("/home/u") },
+            QStringLiteral("/home/u/TARVO-Spielbericht") },
+#else
         { "XDG_DATA_HOME", { {}, QStringLiteral("/x/data"), QStringLiteral("/home/u") },
             QStringLiteral("/x/data/TARVO-Spielbericht") },
         { "neither: ~/.local/share", { {}, {}, QStringLiteral("/home/u") },
             QStringLiteral("/home/u/.local/share/TARVO-Spielbericht") },
         { "a relative XDG_DATA_HOME counts as unset", { {}, QStringLiteral("data"), QStringLiteral("/home/u") },
             QStringLiteral("/home/u/.local/share/TARVO-Spielbericht") },
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

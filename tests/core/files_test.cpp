@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 namespace tarvo {
@@ -39,7 +41,8 @@ TEST(Files, FailuresCarryTheProgramsMessageAndTheSystemsText)
     ASSERT_TRUE(dir.isValid());
     const auto at = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
     test::write_file(at("Datei"), "x");
-    const QString shown = QDir::toNativeSeparators(dir.path());
+    // the path as the system writes it (backslashes on Windows)
+    const auto shown = [&](const char* name) { return QDir::toNativeSeparators(at(name)); };
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -47,17 +50,18 @@ TEST(Files, FailuresCarryTheProgramsMessageAndTheSystemsText)
     } cases[] = {
         { "save into a missing folder",
             [&] { files::replace_file_atomically(at("fehlt/a.json"), "x", at("fehlt/a.tmp")); },
-            QStringLiteral("„%1/fehlt/a.json“ konnte nicht gespeichert werden.").arg(shown) },
+            QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(shown("fehlt/a.json")) },
         { "folder where a file stands", [&] { files::make_folders(at("Datei/unter")); },
-            QStringLiteral("Der Ordner „%1/Datei/unter“ konnte nicht angelegt werden.").arg(shown) },
+            QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(shown("Datei/unter")) },
         { "rename of a missing file", [&] { files::rename_replacing(at("weg.tmp"), at("Ziel")); },
-            QStringLiteral("„%1/Ziel“ konnte nicht ersetzt werden.").arg(shown) },
+            QStringLiteral("„%1“ konnte nicht ersetzt werden.").arg(shown("Ziel")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Failure f = failure_of(c.call);
         EXPECT_FALSE(f.system_text.isEmpty());
-        EXPECT_EQ(f.message, c.message + QStringLiteral(" (") + f.system_text + QLatin1Char(')'));
+        EXPECT_EQ(f.message, c.message + QStringLiteral(" (") + f.system_text + QLatin1Char(')'))
+            << f.message.toStdString();
         EXPECT_FALSE(f.access_denied);
     }
 }
@@ -74,8 +78,17 @@ TEST(Files, UmlautsInPathsReachTheSystem)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("Übersicht.json") });
     EXPECT_EQ(files::from_native_path(files::native_path(target)), target);
     EXPECT_FALSE(files::is_link_or_junction(target));
-    ASSERT_TRUE(QFile::link(target, folder + QStringLiteral("/Verknüpfung")));
-    EXPECT_TRUE(files::is_link_or_junction(folder + QStringLiteral("/Verknüpfung")));
+    // a symbolic link (QFile::link makes a shortcut file on Windows, where only developers and
+    // administrators may make a link)
+    const QString link = folder + QStringLiteral("/Verknüpfung");
+    std::error_code error;
+    std::filesystem::create_symlink(files::native_path(target), files::native_path(link), error);
+    if (!error)
+        EXPECT_TRUE(files::is_link_or_junction(link));
+#ifndef _WIN32
+    else
+        ADD_FAILURE() << error.message();
+#endif
 
     QFile file(folder + QStringLiteral("/gepuffert"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -73,7 +73,12 @@ TEST_F(StoreTest, AFailedSaveKeepsTheOldContent)
     // a folder in the way of the temporary file makes the write fail
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("history.tmp"))));
     EXPECT_THROW(save_json(QStringLiteral("history.json"), Json::array({1, 2}), folder()), PlatformError);
+    // written as text: CR LF ends its lines on Windows
+#ifdef _WIN32
+    EXPECT_EQ(read_file(file(QStringLiteral("history.json"))), QByteArray("[\r\n  1\r\n]"));
+#else
     EXPECT_EQ(read_file(file(QStringLiteral("history.json"))), QByteArray("[\n  1\n]"));
+#endif
 }
 
 TEST_F(StoreTest, RecordOnlyAppends)
