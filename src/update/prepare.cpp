@@ -48,6 +48,26 @@ QString new_work_folder(const QString& data_folder)
                             .arg(QDir::toNativeSeparators(updates)));
 }
 
+// The files besides itself that the helper loads: on Windows the DLLs and Qt plugins below
+// "_internal" (the helper runs from the work folder, so it holds none of the files it replaces);
+// on Linux it loads the system's libraries.
+QStringList helper_runtime(const Json& listed)
+{
+    QStringList files;
+#ifdef _WIN32
+    for (const auto& entry : listed.at("files").items()) {
+        const QString path = QString::fromStdString(entry.key());
+        const QString lower = path.toLower();
+        if (lower.startsWith(QStringLiteral("_internal/")) && !lower.startsWith(QStringLiteral("_internal/resources/"))
+            && (lower.endsWith(QStringLiteral(".dll")) || lower == QStringLiteral("_internal/_internal.manifest")))
+            files.append(path);
+    }
+#else
+    Q_UNUSED(listed);
+#endif
+    return files;
+}
+
 } // namespace
 
 UpdatePlace this_program()
@@ -83,6 +103,14 @@ QString prepare_update(const Release& release, const UpdatePlace& place, qint64 
     extract_package(
         work.filePath(QStringLiteral("release.zip")), work.filePath(QStringLiteral("preflight")), release.manifest);
     copy_with_times(helper, work.filePath(HELPER_EXE));
+    for (const QString& file : helper_runtime(listed)) {
+        const QString source = installation.filePath(file);
+        if (sha256(source) != qstr(listed["files"][file.toStdString()]))
+            throw InputError(QStringLiteral("Updatehelfer verändert. Bitte das Programmpaket erneut entpacken."));
+        const QString copy = work.filePath(file);
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        copy_with_times(source, copy);
+    }
 
     Json job = Json::object();
     job["target"] = jstr(QDir::toNativeSeparators(QFileInfo(installation.path()).absoluteFilePath()));
