@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QPalette>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMap>
@@ -197,6 +199,52 @@ TEST_F(AccessibilityTest, EveryWindowHasNamesMnemonicsAndTabOrder)
                 top->close();
     }
     EXPECT_TRUE(m_dialogs.asked().empty()) << m_dialogs.asked().front().text.toStdString();
+}
+
+// Windows' high-contrast themes reach the program as the system palette: every control draws its
+// text and background in that palette's colours (only the graphics keep their own).
+TEST_F(AccessibilityTest, EveryWindowFollowsAHighContrastPalette)
+{
+    const QPalette before = QApplication::palette();
+    QPalette contrast; // as Windows' "Kontrast Nr. 1" gives it
+    contrast.setColor(QPalette::Window, Qt::black);
+    contrast.setColor(QPalette::WindowText, Qt::white);
+    contrast.setColor(QPalette::Base, Qt::black);
+    contrast.setColor(QPalette::Text, QColor(0xFF, 0xFF, 0x00));
+    contrast.setColor(QPalette::Button, Qt::black);
+    contrast.setColor(QPalette::ButtonText, Qt::white);
+    contrast.setColor(QPalette::Highlight, QColor(0x1A, 0xEB, 0xFF));
+    contrast.setColor(QPalette::HighlightedText, Qt::black);
+    contrast.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x3F, 0xF2, 0x3F));
+    QApplication::setPalette(contrast);
+    load();
+    // the surfaces that show a graphic, not text on a control
+    const QStringList graphics { QStringLiteral("preview_area"), QStringLiteral("qt_scrollarea_viewport") };
+    for (const WindowCase& c : window_cases()) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.open(*m_app, m_dialogs);
+        ASSERT_NE(window, nullptr);
+        shown(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || graphics.contains(w->objectName())
+                || (w->parentWidget() && graphics.contains(w->parentWidget()->objectName())))
+                continue;
+            for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                     QPalette::Base, QPalette::Button }) {
+                EXPECT_EQ(w->palette().color(QPalette::Active, role), contrast.color(QPalette::Active, role))
+                    << describe(w) << " role " << int(role);
+            }
+            EXPECT_FALSE(w->styleSheet().contains(QStringLiteral("color"))) << describe(w);
+        }
+        if (window == m_app.get())
+            continue;
+        window->close();
+        delete window;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != m_app.get() && top->isVisible() && !top->inherits("QMenu"))
+                top->close();
+    }
+    QApplication::setPalette(before);
 }
 
 } // namespace
