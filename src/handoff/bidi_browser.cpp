@@ -177,17 +177,27 @@ QString BidiBrowser::profile_folder() const
 
 void BidiBrowser::open(const QString& address)
 {
-    try {
-        command("browsingContext.navigate", { { "context", m_context }, { "url", address.toStdString() }, { "wait", "complete" } },
-            m_load_timeout + std::chrono::seconds(5));
-    } catch (const RemoteError& e) {
-        if (e.code() == "timeout")
+    // a navigation that the browser cuts off with one of its own (its start-up load, under load)
+    // fails with an error of its own making; it is tried once more before it counts
+    for (int attempt = 1;; ++attempt) {
+        try {
+            command("browsingContext.navigate",
+                { { "context", m_context }, { "url", address.toStdString() }, { "wait", "complete" } },
+                m_load_timeout + std::chrono::seconds(5));
+            return;
+        } catch (const RemoteError& e) {
+            if (e.code() == "timeout")
+                throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
+            if (attempt < 2 && !m_tab_gone) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
+            throw OperationError(name() + QStringLiteral(": Die Seite „") + address
+                + QStringLiteral("“ konnte nicht geöffnet werden (")
+                + QString::fromStdString(e.detail()).section(QLatin1Char('\n'), 0, 0) + QStringLiteral(")."));
+        } catch (const NoAnswer&) {
             throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
-        throw OperationError(name() + QStringLiteral(": Die Seite „") + address
-            + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(e.detail()).section(QLatin1Char('\n'), 0, 0)
-            + QStringLiteral(")."));
-    } catch (const NoAnswer&) {
-        throw OperationError(name() + QStringLiteral(": Die Seite wurde nicht rechtzeitig geladen."));
+        }
     }
 }
 
