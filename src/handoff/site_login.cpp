@@ -34,8 +34,9 @@ bool is_logout(const QUrl& url)
 std::optional<bool> login_done(Browser& driver)
 {
     const QString page = driver.current_url();
-    // Firefox shows the empty page for a moment while the answer to the form loads
-    if (page == QStringLiteral("about:blank"))
+    // while the answer to the form loads, Firefox shows the empty page for a moment and Chrome may
+    // name no address at all
+    if (page.isEmpty() || page == QStringLiteral("about:blank"))
         return std::nullopt;
     if (!trusted(page))
         throw LoginError(QStringLiteral("Unerwartete Weiterleitung nach der Anmeldung."));

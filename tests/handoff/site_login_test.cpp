@@ -164,7 +164,7 @@ TEST(SiteLogin, LoginOnlyOnTheSitesOwnForm)
         clock.start();
         const QString message
             = caught([&] { login(*driver, QStringLiteral("  ") + normal.username + QStringLiteral(" "), c.password); });
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(message, c.message) << message.toStdString();
         // an error box ends the wait at once, not after 25 s
         EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_EQ(!site.login_attempts().isEmpty(), c.typed);
