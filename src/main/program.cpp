@@ -3,6 +3,7 @@
 #include "main/command_line.h"
 #include "main/start_modes.h"
 #include "ui/accent_room.h"
+#include "ui/worker.h"
 #include "update_core/http.h"
 #include "update_core/runtime.h"
 
@@ -11,15 +12,10 @@
 
 namespace tarvo::app {
 
-int run_program(int argc, char** argv)
+namespace {
+
+int run_mode(const Command& command)
 {
-    update::take_fresh_runtime();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::keep_accents_visible(application);
-    update::init_downloads();
-    const Command command = read_command_line(QCoreApplication::arguments());
     switch (command.mode) {
     case Command::Mode::health_check:
         return run_health_check(command.receipt_path);
@@ -29,6 +25,22 @@ int run_program(int argc, char** argv)
         break;
     }
     return run_normal(command.pdf);
+}
+
+} // namespace
+
+int run_program(int argc, char** argv)
+{
+    update::take_fresh_runtime();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ui::keep_accents_visible(application);
+    update::init_downloads();
+    const int code = run_mode(read_command_line(QCoreApplication::arguments()));
+    // the update helper waits for this process to end: it must not hang in its exit
+    ui::finish_workers();
+    return code;
 }
 
 } // namespace tarvo::app

@@ -1,5 +1,6 @@
 // TARVO-Update: installs an update that the main program has downloaded and verified.
 #include "ui/accent_room.h"
+#include "ui/worker.h"
 #include "update_core/http.h"
 #include "update_core/runtime.h"
 #include "update_helper/helper_window.h"
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
     tarvo::update_helper::HelperWindow window(dialogs, args[1]);
     window.show();
     QApplication::exec();
+    tarvo::ui::finish_workers();
     return 0;
 }

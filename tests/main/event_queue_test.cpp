@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -59,6 +62,49 @@ TEST(Poller, DrainsOnTheGuiThreadUntilStopped)
     queue->post(QStringLiteral("status"), 9);
     QTest::qWait(50);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// set by a thread's own thread_local object as that thread ends
+std::atomic<int> threads_left { 0 };
+struct LeavesWithItsThread {
+    ~LeavesWithItsThread() { ++threads_left; }
+};
+
+TEST(Worker, TheEndWaitsUntilEveryThreadWhoseJobIsDoneHasLeft)
+{
+    const int before = threads_left;
+    auto captured = std::make_shared<int>(1);
+    std::atomic<int> done { 0 };
+    for (int i = 0; i < 3; ++i)
+        ui::start_worker([captured, &done] {
+            static thread_local LeavesWithItsThread leaving;
+            (void)leaving;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ++done;
+        });
+    ui::finish_workers(std::chrono::seconds(60));
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(threads_left - before, 3) << "a thread was still ending";
+    EXPECT_EQ(captured.use_count(), 1) << "a job's captures outlived the end";
+}
+
+TEST(Worker, AJobStillRunningAfterTheGraceIsLeftBehind)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    ui::start_worker([wait = release->get_future().share(), finished] {
+        wait.wait();
+        *finished = true;
+    });
+    ui::finish_workers(std::chrono::milliseconds(50));
+    EXPECT_FALSE(*finished);
+    // the job left behind ends later without harm, and later workers are still waited for
+    release->set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished->load(); }, 20000));
+    std::atomic<bool> next { false };
+    ui::start_worker([&next] { next = true; });
+    ui::finish_workers(std::chrono::seconds(60));
+    EXPECT_TRUE(next);
 }
 
 } // namespace

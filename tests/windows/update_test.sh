@@ -128,9 +128,17 @@ for _ in $(seq 360); do
   [ -z "$result" ] || break
   sleep 0.5
 done
-[ -n "$result" ] || fail "the helper wrote no result"
+stacks() { # what every Wine process of the prefix is doing, for a failure that a hang caused
+  echo "--- processes"
+  "$wine" winedbg --command "info proc" 2>&1 || true
+  echo "--- threads"
+  printf 'bt all\nquit\n' | timeout 120 "$wine" winedbg 2>&1 | grep -v '^Wine-dbg>' || true
+  echo "--- program log"
+  cat "$work/program.log" || true
+}
+[ -n "$result" ] || { stacks; fail "the helper wrote no result"; }
 cat "$result"
-grep -q '"status": "erfolgreich"' "$result" || fail "the update did not succeed"
+grep -q '"status": "erfolgreich"' "$result" || { stacks; fail "the update did not succeed"; }
 cmp -s "$installation/update-files.json" "$new/update-files.json" || fail "the installation is not $new_version"
 [ -n "$(window "Spielberichtsübergabe – v${new_version//./\\.}\$" 60)" ] || fail "$new_version showed no window"
 grep -q '"eigener_schlüssel": "bleibt"' "$data/settings.json" || fail "the settings lost a key"
