@@ -11,6 +11,19 @@ else()
   target_compile_options(tarvo_common INTERFACE -Wall -Wextra -Wpedantic)
 endif()
 
+# Build speed: each target's sources compile in batches of eight, so the Qt, JSON and test headers
+# are read and their templates made once per batch instead of once per file; gold links in about two
+# thirds of the time of the default linker.
+option(TARVO_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${TARVO_UNITY_BUILD})
+if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=gold" TARVO_HAS_GOLD)
+  if(TARVO_HAS_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()
+
 # Adds every listed sub-folder that has a CMakeLists.txt; lets subsystems land one by one.
 set(TARVO_SKIP "" CACHE STRING "Sub-folders left out of a development build (e.g. editorial;layout)")
 function(tarvo_add_subdirectories)

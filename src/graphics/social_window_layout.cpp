@@ -24,6 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// pixels for the frame around a field
+constexpr int FIELD_PADDING = 12;
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -38,11 +41,6 @@ QLabel* label(QWidget* parent, const QString& text)
 }
 
 // A width of `chars` average characters of the widget's font, as the toolkit sizes an entry.
-int chars_wide(const QWidget* w, int chars)
-{
-    return w->fontMetrics().averageCharWidth() * chars + 12;
-}
-
 QStringList club_names()
 {
     QStringList names;
@@ -81,7 +79,7 @@ QWidget* SocialWindow::build_design_column()
     m_sender->setEditable(true);
     m_sender->setInsertPolicy(QComboBox::NoInsert);
     m_sender->addItems(club_names());
-    m_sender->setMinimumWidth(chars_wide(m_sender, 43));
+    m_sender->setMinimumWidth(ui::chars_wide(m_sender, 43, FIELD_PADDING));
     v->addWidget(m_sender);
     connect(m_sender, &QComboBox::editTextChanged, this, [this] {
         if (!m_loading)
@@ -125,7 +123,7 @@ QWidget* SocialWindow::build_design_column()
     m_transparency = new QSpinBox(column);
     m_transparency->setObjectName(u"transparency"_s);
     m_transparency->setRange(0, 100);
-    m_transparency->setFixedWidth(chars_wide(m_transparency, 5) + 24);
+    m_transparency->setFixedWidth(ui::chars_wide(m_transparency, 5, FIELD_PADDING) + 24);
     transparency_row->addWidget(m_transparency);
     transparency_row->addStretch(1);
     v->addLayout(transparency_row);
@@ -144,7 +142,7 @@ QWidget* SocialWindow::build_design_column()
     m_mode = new QComboBox(column);
     m_mode->setObjectName(u"mode"_s);
     m_mode->addItems(canvas::MODES);
-    m_mode->setMinimumWidth(chars_wide(m_mode, 40));
+    m_mode->setMinimumWidth(ui::chars_wide(m_mode, 40, FIELD_PADDING));
     v->addWidget(m_mode);
     v->addWidget(label(column, u"Format"_s));
     m_format = new QComboBox(column);
@@ -183,10 +181,10 @@ QWidget* SocialWindow::build_design_column()
 QLineEdit* SocialWindow::color_row(QWidget* parent, QGridLayout* grid, int row, const QString& text, const QString& key)
 {
     auto* name = label(parent, text);
-    name->setMinimumWidth(chars_wide(name, 15));
+    name->setMinimumWidth(ui::chars_wide(name, 15, FIELD_PADDING));
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(key);
-    entry->setFixedWidth(chars_wide(entry, 10));
+    entry->setFixedWidth(ui::chars_wide(entry, 10, FIELD_PADDING));
     auto* choose = button(parent, key + u"_button"_s, u"Wählen"_s);
     choose->setAccessibleName(text + u" wählen"_s); // four buttons read the same; the name says which
     connect(choose, &QPushButton::clicked, this, [this, key] { choose_color(key); });

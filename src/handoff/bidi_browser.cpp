@@ -13,7 +13,7 @@ namespace tarvo::handoff {
 
 namespace {
 
-constexpr std::chrono::seconds START_TIME { 30 };
+constexpr std::chrono::seconds BIDI_START_TIME { 30 };
 
 // Preferences of the fresh profile: no first-run pages, default-browser question or update; closing
 // the last tab closes the window, as the user knows it (the remote agent would keep it open).
@@ -110,7 +110,7 @@ BidiBrowser::BidiBrowser(
         };
         try {
             m_remote->call("session.new",
-                { { "capabilities", { { "alwaysMatch", { { "acceptInsecureCerts", false } } } } } }, {}, START_TIME);
+                { { "capabilities", { { "alwaysMatch", { { "acceptInsecureCerts", false } } } } } }, {}, BIDI_START_TIME);
         } catch (const RemoteError& e) {
             throw OperationError(remote_control_refused(name) + QStringLiteral(" (") + QString::fromStdString(e.detail())
                 + QStringLiteral(")"));
@@ -137,7 +137,7 @@ BidiBrowser::~BidiBrowser()
 int BidiBrowser::wait_for_port()
 {
     const QString file = QDir(m_profile_path).filePath(QStringLiteral("WebDriverBiDiServer.json"));
-    const Clock::time_point until = Clock::now() + START_TIME;
+    const Clock::time_point until = Clock::now() + BIDI_START_TIME;
     for (;;) {
         QFile server(file);
         if (server.open(QIODevice::ReadOnly)) {

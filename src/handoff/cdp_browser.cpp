@@ -15,7 +15,7 @@ namespace tarvo::handoff {
 namespace {
 
 // How long a starting browser may take to answer its first command.
-constexpr std::chrono::seconds START_TIME { 30 };
+constexpr std::chrono::seconds CDP_START_TIME { 30 };
 
 // The DevTools errors of an object or a script context that went with the page it belonged to.
 bool replaced_page(const RemoteError& e)
@@ -70,7 +70,7 @@ CdpBrowser::CdpBrowser(
         on_event(method, params, session);
     };
     try {
-        m_remote->call("Target.setDiscoverTargets", { { "discover", true } }, {}, START_TIME);
+        m_remote->call("Target.setDiscoverTargets", { { "discover", true } }, {}, CDP_START_TIME);
     } catch (const BrowserGone&) {
         quit();
         throw OperationError(name + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name));
@@ -108,7 +108,7 @@ void CdpBrowser::on_event(const std::string& method, const nlohmann::json& param
 void CdpBrowser::attach_to_page()
 {
     // the first tab, once the browser has made it
-    const Clock::time_point until = Clock::now() + START_TIME;
+    const Clock::time_point until = Clock::now() + CDP_START_TIME;
     while (m_target.empty()) {
         const nlohmann::json targets = m_remote->call("Target.getTargets", nlohmann::json::object());
         for (const nlohmann::json& target : targets.value("targetInfos", nlohmann::json::array()))

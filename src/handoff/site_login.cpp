@@ -11,11 +11,11 @@ namespace tarvo::handoff {
 
 namespace {
 
-const QString SITE = QString::fromUtf8(SITE_HOST);
+const QString LOGIN_SITE = QString::fromUtf8(SITE_HOST);
 
 QString session_lost()
 {
-    return QStringLiteral("Die Anmeldung auf ") + SITE
+    return QStringLiteral("Die Anmeldung auf ") + LOGIN_SITE
         + QStringLiteral(" ist nicht mehr bestätigt. Die Übertragung wurde abgebrochen; es wird nicht als Gast "
                          "weitergesendet.");
 }
@@ -101,7 +101,7 @@ bool trusted(const QString& address)
     if (!url.isValid() || url.scheme() != QStringLiteral("https"))
         return false;
     const QString location = url.authority(QUrl::FullyEncoded);
-    return location == SITE || location == QStringLiteral("www.") + SITE;
+    return location == LOGIN_SITE || location == QStringLiteral("www.") + LOGIN_SITE;
 }
 
 bool logged_in(Browser& driver)

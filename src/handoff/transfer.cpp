@@ -21,7 +21,7 @@ namespace tarvo::handoff {
 
 namespace {
 
-const QString SITE = QString::fromUtf8(SITE_HOST);
+const QString TRANSFER_SITE = QString::fromUtf8(SITE_HOST);
 const QString CONFIRMED = QStringLiteral("bestätigt");
 const QString REJECTED = QStringLiteral("abgelehnt");
 
@@ -137,7 +137,7 @@ public:
         resources.driver = create_driver(m_browser, m_automatic, m_options);
         Browser& driver = *resources.driver;
         if (m_login) {
-            notify(QStringLiteral("Anmeldung auf ") + SITE + QStringLiteral(" wird geprüft …"));
+            notify(QStringLiteral("Anmeldung auf ") + TRANSFER_SITE + QStringLiteral(" wird geprüft …"));
             QString password = credentials::password_for(m_username);
             login(driver, m_username, password);
             password.fill(QChar(0));
@@ -272,7 +272,7 @@ private:
             return finish(answer);
         } catch (const std::exception& e) {
             const auto* error = dynamic_cast<const Error*>(&e);
-            throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + SITE
+            throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + TRANSFER_SITE
                 + QStringLiteral(" prüfen. ") + (error ? error->message() : QString::fromLocal8Bit(e.what())));
         }
     }

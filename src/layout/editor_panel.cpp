@@ -63,6 +63,9 @@ QAbstractSpinBox::StepEnabled FreeSpinBox::stepEnabled() const
 
 namespace {
 
+// pixels for the frame around a field
+constexpr int PANEL_FIELD_PADDING = 16;
+
 struct NumberRow {
     const char* key;
     double lo;
@@ -88,11 +91,6 @@ QLabel* wrapped(const QString& text, int width, QWidget* parent)
     label->setWordWrap(true);
     label->setMaximumWidth(width);
     return label;
-}
-
-int chars_wide(const QWidget* w, int chars)
-{
-    return w->fontMetrics().averageCharWidth() * chars + 16;
 }
 
 } // namespace
@@ -217,7 +215,7 @@ QWidget* PropertyPanel::build_color_tab()
         auto* entry = new QLineEdit(page);
         name->setBuddy(entry);
         entry->setObjectName(u"theme_"_s + key);
-        entry->setFixedWidth(chars_wide(entry, 12));
+        entry->setFixedWidth(ui::chars_wide(entry, 12, PANEL_FIELD_PADDING));
         connect(entry, &QLineEdit::textChanged, this, [this, key] { Q_EMIT theme_edited(key); });
         auto* choose = new QPushButton(u"Wählen"_s, page);
         choose->setAccessibleName(text + u" wählen"_s); // four buttons read the same; the name says which
@@ -234,7 +232,7 @@ QWidget* PropertyPanel::build_color_tab()
     v->addWidget(new QLabel(u"Transparenz 2. Hintergrund (%)"_s, page));
     auto* transparency = new FreeSpinBox(0, 100, page);
     transparency->setObjectName(u"theme_transparency"_s);
-    transparency->setFixedWidth(chars_wide(transparency, 8) + 20);
+    transparency->setFixedWidth(ui::chars_wide(transparency, 8, PANEL_FIELD_PADDING) + 20);
     connect(transparency, &FreeSpinBox::edited, this, [this] { Q_EMIT theme_edited(u"transparency"_s); });
     v->addWidget(transparency);
     m_theme[u"transparency"_s] = transparency;

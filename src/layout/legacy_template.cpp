@@ -28,7 +28,7 @@ const Column COLUMNS[] = {
     { "away_fe", "F", "Gast F", 885 },
 };
 
-QString u(const char* text)
+QString utf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -42,12 +42,12 @@ void add_columns(Json& nodes, bool four)
         // the width is whole; only the divided x becomes a decimal
         const int w = wide ? 68 : 48;
         const Json x = c.centre - 80 - w / 2.0;
-        nodes.push_back(NodeBuilder::text(("label_" + id).c_str(), u("Spalte: ") + u(c.description) + u(" Überschrift"),
-            u("=") + u(c.heading), x, separator_y + 7, w, four ? 19 : 17)
+        nodes.push_back(NodeBuilder::text(("label_" + id).c_str(), utf8("Spalte: ") + utf8(c.description) + utf8(" Überschrift"),
+            utf8("=") + utf8(c.heading), x, separator_y + 7, w, four ? 19 : 17)
                             .duel()
                             .align("mitte")
                             .color("@muted"));
-        NodeBuilder values(("values_" + id).c_str(), u("Spalte: ") + u(c.description) + u(" Werte"), "values", x,
+        NodeBuilder values(("values_" + id).c_str(), utf8("Spalte: ") + utf8(c.description) + utf8(" Werte"), "values", x,
             separator_y + (four ? 38 : 27), w, four ? 140 : 88, four ? 28 : 23);
         values.duel().align("mitte").set("binding", id);
         if (id.find("holz") != std::string::npos || id.find("sp") != std::string::npos)
@@ -69,79 +69,79 @@ Json legacy_default_template(int count)
     Json t = Json::object();
     t["version"] = 1;
     t["count"] = count;
-    t["name"] = jstr(u("Standard · ") + QString::number(count) + u("er"));
+    t["name"] = jstr(utf8("Standard · ") + QString::number(count) + utf8("er"));
     t["block"] = Json { { "x", 80 }, { "y", 505 }, { "w", 948 }, { "h", four ? 278 : 207 }, { "gap", four ? 11 : 12 },
         { "columns", 1 }, { "column_gap", 24 } };
     t["theme"] = Json::object();
     Json nodes = Json::array();
     nodes.push_back(
-        N("backdrop", u("Hintergrundfläche rechts"), "polygon", 750, 0, 330, 1920).color("@panel").set("slant", 250));
-    nodes.push_back(N("accent", u("Akzentstreifen"), "rect", 52, pick(0, 52), 8, pick(1920, 1823)).color("@accent"));
-    nodes.push_back(N::text("sender", u("Absender"), u("sender"), 86, pick(272, 54), pick(550, 790), 25).bold());
+        N("backdrop", utf8("Hintergrundfläche rechts"), "polygon", 750, 0, 330, 1920).color("@panel").set("slant", 250));
+    nodes.push_back(N("accent", utf8("Akzentstreifen"), "rect", 52, pick(0, 52), 8, pick(1920, 1823)).color("@accent"));
+    nodes.push_back(N::text("sender", utf8("Absender"), utf8("sender"), 86, pick(272, 54), pick(550, 790), 25).bold());
     nodes.push_back(
-        N::text("title", u("Überschrift"), u("title"), pick(658, 86), pick(258, 97), pick(222, 790), 48).bold());
-    nodes.push_back(N("logo", u("Vereinslogo"), "logo", 890, pick(200, 40), 140, 140));
-    nodes.push_back(N::text("league", u("Liga und Spieltag"), u("league"), 86, pick(313, 160), pick(780, 920), 25)
+        N::text("title", utf8("Überschrift"), utf8("title"), pick(658, 86), pick(258, 97), pick(222, 790), 48).bold());
+    nodes.push_back(N("logo", utf8("Vereinslogo"), "logo", 890, pick(200, 40), 140, 140));
+    nodes.push_back(N::text("league", utf8("Liga und Spieltag"), utf8("league"), 86, pick(313, 160), pick(780, 920), 25)
                         .color(four ? "@text" : "@muted"));
     nodes.push_back(
-        N::text("home_label", u("Beschriftung Heim"), u("=HEIM"), 86, pick(362, 210), 100, 20).color("@muted"));
-    nodes.push_back(N::text("away_label", u("Beschriftung Gast"), u("=GAST"), pick(934, 580), pick(362, 210), 100, 20)
+        N::text("home_label", utf8("Beschriftung Heim"), utf8("=HEIM"), 86, pick(362, 210), 100, 20).color("@muted"));
+    nodes.push_back(N::text("away_label", utf8("Beschriftung Gast"), utf8("=GAST"), pick(934, 580), pick(362, 210), 100, 20)
                         .color("@muted"));
     nodes.push_back(
-        N::text("home_team", u("Heimmannschaft"), u("home"), 86, pick(398, 244), pick(335, 420), 34, four ? 1 : 2)
+        N::text("home_team", utf8("Heimmannschaft"), utf8("home"), 86, pick(398, 244), pick(335, 420), 34, four ? 1 : 2)
             .bold());
     nodes.push_back(N::text(
-        "away_team", u("Gastmannschaft"), u("away"), pick(665, 580), pick(398, 244), pick(317, 435), 34, four ? 1 : 2)
+        "away_team", utf8("Gastmannschaft"), utf8("away"), pick(665, 580), pick(398, 244), pick(317, 435), 34, four ? 1 : 2)
                         .bold()
                         .align(four ? "rechts" : "links"));
-    nodes.push_back(N::text("mp", u("Mannschaftspunkte"), u("mp"), 425, pick(369, 320), 230, 72).bold().align("mitte"));
-    nodes.push_back(N::text("mp_label", u("Beschriftung Mannschaftspunkte"), u("=MANNSCHAFTSPUNKTE"), 300, 404, 480, 20)
+    nodes.push_back(N::text("mp", utf8("Mannschaftspunkte"), utf8("mp"), 425, pick(369, 320), 230, 72).bold().align("mitte"));
+    nodes.push_back(N::text("mp_label", utf8("Beschriftung Mannschaftspunkte"), utf8("=MANNSCHAFTSPUNKTE"), 300, 404, 480, 20)
                         .align("mitte")
                         .color("@muted")
                         .hidden(four));
     nodes.push_back(N::text(
-        "team_total", u("Mannschaftsholz"), four ? u("result") : u("result_label"), 340, pick(442, 440), 400, 39)
+        "team_total", utf8("Mannschaftsholz"), four ? utf8("result") : utf8("result_label"), 340, pick(442, 440), 400, 39)
                         .bold()
                         .align("mitte"));
     nodes.push_back(
-        N("card", u("Duell: Hintergrund"), "rect", 0, 0, 948, pick(278, 207)).duel().color("@panel").set("radius", 15));
-    nodes.push_back(N::text("duel_number", u("Duell: Nummer"), u("index"), 18, 14, 40, 20)
+        N("card", utf8("Duell: Hintergrund"), "rect", 0, 0, 948, pick(278, 207)).duel().color("@panel").set("radius", 15));
+    nodes.push_back(N::text("duel_number", utf8("Duell: Nummer"), utf8("index"), 18, 14, 40, 20)
                         .duel()
                         .bold()
                         .color("@muted")
                         .hidden(four));
     nodes.push_back(
-        N::text("home_name", u("Duell: Heimspieler"), u("home_name"), pick(18, 30), 14, pick(415, 360), four ? 34 : 29)
+        N::text("home_name", utf8("Duell: Heimspieler"), utf8("home_name"), pick(18, 30), 14, pick(415, 360), four ? 34 : 29)
             .duel()
             .bold()
             .align(four ? "links" : "rechts"));
     nodes.push_back(N::text(
-        "away_name", u("Duell: Gastspieler"), u("away_name"), pick(488, 545), 14, pick(414, 360), four ? 34 : 29)
+        "away_name", utf8("Duell: Gastspieler"), utf8("away_name"), pick(488, 545), 14, pick(414, 360), four ? 34 : 29)
                         .duel()
                         .bold()
                         .align(four ? "rechts" : "links"));
     nodes.push_back(
-        N::text("dash", u("Duell: Trennstrich"), u("=-"), 440, 28, 40, 34).duel().align("mitte").hidden(!four));
+        N::text("dash", utf8("Duell: Trennstrich"), utf8("=-"), 440, 28, 40, 34).duel().align("mitte").hidden(!four));
     nodes.push_back(
-        N::text("home_score", u("Duell: Gesamtholz Heim"), u("home_score"), 165, pick(62, 55), 225, four ? 32 : 26)
+        N::text("home_score", utf8("Duell: Gesamtholz Heim"), utf8("home_score"), 165, pick(62, 55), 225, four ? 32 : 26)
             .duel()
             .bold()
             .align("rechts"));
     nodes.push_back(
-        N::text("away_score", u("Duell: Gesamtholz Gast"), u("away_score"), 545, pick(62, 55), 225, four ? 32 : 26)
+        N::text("away_score", utf8("Duell: Gesamtholz Gast"), utf8("away_score"), 545, pick(62, 55), 225, four ? 32 : 26)
             .duel()
             .bold());
-    nodes.push_back(N::text("duel_sp", u("Duell: Satzpunkte gesamt"), u("sp"), 405, pick(57, 51), 110, four ? 38 : 32)
+    nodes.push_back(N::text("duel_sp", utf8("Duell: Satzpunkte gesamt"), utf8("sp"), 405, pick(57, 51), 110, four ? 38 : 32)
                         .duel()
                         .bold()
                         .align("mitte"));
-    nodes.push_back(N("separator", u("Duell: Trennlinie"), "rect", 30, pick(104, 86), 886, 1).duel().color("@muted"));
+    nodes.push_back(N("separator", utf8("Duell: Trennlinie"), "rect", 30, pick(104, 86), 886, 1).duel().color("@muted"));
     add_columns(nodes, four);
-    nodes.push_back(N::text("legend", u("Legende"),
-        u("=V = Volle · A = Abräumen · F = Fehler · SP = Satzpunkte · (B) = inkl. Bonus"), 86, pick(1659, 1818), 935,
+    nodes.push_back(N::text("legend", utf8("Legende"),
+        utf8("=V = Volle · A = Abräumen · F = Fehler · SP = Satzpunkte · (B) = inkl. Bonus"), 86, pick(1659, 1818), 935,
         19)
                         .color("@muted"));
-    nodes.push_back(N::text("date", u("Spieldatum"), u("date"), 86, pick(1686, 1845), 300, 22).color("@muted"));
+    nodes.push_back(N::text("date", utf8("Spieldatum"), utf8("date"), 86, pick(1686, 1845), 300, 22).color("@muted"));
     t["nodes"] = nodes;
     return t;
 }

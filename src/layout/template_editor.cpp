@@ -30,10 +30,8 @@ const QString TemplateEditor::SAVED_STATUS
 
 namespace {
 
-int chars_wide(const QWidget* w, int chars)
-{
-    return w->fontMetrics().averageCharWidth() * chars + 24;
-}
+// pixels for the frame around a field
+constexpr int EDITOR_FIELD_PADDING = 24;
 
 // Sets the loading flag for one scope, so that writing the controls never counts as a user change.
 class Loading {
@@ -113,7 +111,7 @@ QWidget* TemplateEditor::build_top_bar()
     h->addWidget(new QLabel(u"  Vorlage:"_s, bar));
     m_choices = new QComboBox(bar);
     m_choices->setObjectName(u"template_list"_s);
-    m_choices->setMinimumWidth(chars_wide(m_choices, 28));
+    m_choices->setMinimumWidth(ui::chars_wide(m_choices, 28, EDITOR_FIELD_PADDING));
     connect(m_choices, &QComboBox::activated, this, &TemplateEditor::choose_template);
     h->addWidget(m_choices);
     h->addStretch(1);
@@ -134,7 +132,7 @@ QWidget* TemplateEditor::build_page_bar()
     h->addWidget(new QLabel(u"Seite bearbeiten:"_s, bar));
     m_pages = new QComboBox(bar);
     m_pages->setObjectName(u"page_list"_s);
-    m_pages->setMinimumWidth(chars_wide(m_pages, 26));
+    m_pages->setMinimumWidth(ui::chars_wide(m_pages, 26, EDITOR_FIELD_PADDING));
     for (const PageSpec& page : m_state.page_specs())
         m_pages->addItem(page.title);
     connect(m_pages, &QComboBox::activated, this, &TemplateEditor::change_page);
@@ -220,7 +218,7 @@ QWidget* TemplateEditor::build_centre()
     m_zoom = new QComboBox(centre);
     m_zoom->setObjectName(u"zoom"_s);
     m_zoom->addItems({ u"Einpassen"_s, u"50 %"_s, u"75 %"_s, u"100 %"_s });
-    m_zoom->setMinimumWidth(chars_wide(m_zoom, 12));
+    m_zoom->setMinimumWidth(ui::chars_wide(m_zoom, 12, EDITOR_FIELD_PADDING));
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { draw_preview(); });
     bar->addWidget(m_zoom);
     bar->addSpacing(12);
@@ -249,7 +247,7 @@ QWidget* TemplateEditor::build_bottom_bar()
     h->addWidget(new QLabel(u"Name:"_s, bar));
     m_name = new QLineEdit(bar);
     m_name->setObjectName(u"template_name"_s);
-    m_name->setFixedWidth(chars_wide(m_name, 30));
+    m_name->setFixedWidth(ui::chars_wide(m_name, 30, EDITOR_FIELD_PADDING));
     connect(m_name, &QLineEdit::textChanged, this, &TemplateEditor::name_changed);
     h->addWidget(m_name);
     auto* reset_button = ui::push_button(bar, u"reset_template"_s, u"Standard wiederherstellen"_s);

@@ -15,7 +15,7 @@ using canvas::round_half_even;
 
 namespace {
 
-QString label_of(const Json& node)
+QString node_label(const Json& node)
 {
     const auto it = node.find("label");
     return it != node.end() && it->is_string() ? qstr(*it) : QString();
@@ -141,7 +141,7 @@ Rendered render_template(const reports::MatchRecord& record, const Json& setting
                 continue;
             const bool duel = node["group"] == "duel";
             const int instances = duel ? repeat : 1;
-            const QString label = label_of(node);
+            const QString label = node_label(node);
             const QColor color = graphic.color(qstr(node["color"]));
             const double size = node["size"].get<double>();
             const double opacity = node["opacity"].get<double>();

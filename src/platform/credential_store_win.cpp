@@ -18,11 +18,6 @@ namespace {
 // has the old value 512
 constexpr size_t MAX_BLOB_BYTES = 5 * 512;
 
-[[noreturn]] void fail(DWORD code)
-{
-    throw system_error(long(code));
-}
-
 // Wipes the system's copy of the password and releases the record, whatever happens in between.
 struct ReadRecord {
     PCREDENTIALW record = nullptr;

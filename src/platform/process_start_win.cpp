@@ -12,41 +12,6 @@ namespace tarvo::platform {
 
 namespace {
 
-[[noreturn]] void fail(DWORD err)
-{
-    throw system_error(long(err));
-}
-
-// One argument quoted so that the C runtime's command-line parser gives it back unchanged.
-void append_quoted(std::wstring& line, const std::wstring& argument)
-{
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += argument;
-        return;
-    }
-    line += L'"';
-    for (auto it = argument.begin();; ++it) {
-        std::size_t backslashes = 0;
-        while (it != argument.end() && *it == L'\\') {
-            ++it;
-            ++backslashes;
-        }
-        if (it == argument.end()) {
-            // doubled, so that the closing quote stays a quote
-            line.append(backslashes * 2, L'\\');
-            break;
-        }
-        if (*it == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-            line += L'"';
-        } else {
-            line.append(backslashes, L'\\');
-            line += *it;
-        }
-    }
-    line += L'"';
-}
-
 bool same_name(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
@@ -84,11 +49,9 @@ PROCESS_INFORMATION spawn(const ProcessStart& start, DWORD flags)
 {
     const std::wstring program = start.program.wstring();
     std::wstring line;
-    append_quoted(line, program);
-    for (const std::string& argument : start.arguments) {
-        line += L' ';
-        append_quoted(line, to_wide(argument));
-    }
+    append_argument(line, program);
+    for (const std::string& argument : start.arguments)
+        append_argument(line, to_wide(argument));
     std::wstring environment = environment_for(start);
     const std::wstring folder = start.working_folder.wstring();
     STARTUPINFOW startup {};

@@ -26,43 +26,6 @@ struct ProcessTree::Impl {
 
 namespace {
 
-// the system's code and its own text, as every platform service reports a failure
-[[noreturn]] void fail(DWORD code = GetLastError())
-{
-    throw system_error(long(code));
-}
-
-// Quotes one argument so that CommandLineToArgvW reads it back unchanged.
-void append_quoted(std::wstring& line, const std::wstring& arg)
-{
-    if (!line.empty())
-        line += L' ';
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    for (size_t i = 0;; ++i) {
-        size_t backslashes = 0;
-        while (i < arg.size() && arg[i] == L'\\') {
-            ++i;
-            ++backslashes;
-        }
-        if (i == arg.size()) {
-            line.append(backslashes * 2, L'\\');
-            break;
-        }
-        if (arg[i] == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-            line += L'"';
-        } else {
-            line.append(backslashes, L'\\');
-            line += arg[i];
-        }
-    }
-    line += L'"';
-}
-
 // The two pipes of a control pipe; the program's ends are inheritable, ours are not.
 struct Pipes {
     HANDLE program_reads = nullptr, we_write = nullptr, we_read = nullptr, program_writes = nullptr;
@@ -94,11 +57,11 @@ ProcessTree::ProcessTree(
     if (control)
         make_pipes(pipes);
     std::wstring line;
-    append_quoted(line, program.wstring());
+    append_argument(line, program.wstring());
     for (const std::string& arg : arguments)
-        append_quoted(line, to_wide(arg));
+        append_argument(line, to_wide(arg));
     if (control)
-        append_quoted(line,
+        append_argument(line,
             to_wide(control->windows_argument + std::to_string(reinterpret_cast<std::uintptr_t>(pipes.program_reads))
                 + "," + std::to_string(reinterpret_cast<std::uintptr_t>(pipes.program_writes))));
 

@@ -9,7 +9,7 @@ namespace tarvo::reports {
 
 namespace {
 
-constexpr auto UNICODE_CLASSES = QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto UNICODE_PROPERTIES = QRegularExpression::UseUnicodePropertiesOption;
 
 // a number written with a decimal comma or point, blanks around it allowed
 std::optional<double> read_number(const QString& text)
@@ -65,7 +65,7 @@ std::optional<std::pair<double, double>> set_points(const QString& sp)
 
 std::optional<int> display_pins(const QString& text)
 {
-    static const QRegularExpression pins(QStringLiteral(" (\\d+)(?:\\s+\\(B\\))?$"), UNICODE_CLASSES);
+    static const QRegularExpression pins(QStringLiteral(" (\\d+)(?:\\s+\\(B\\))?$"), UNICODE_PROPERTIES);
     const auto m = pins.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -1,6 +1,8 @@
 #include "ui/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QWidget>
 
 namespace tarvo::ui {
 
@@ -13,6 +15,11 @@ QFont ui_font(int point_size, bool bold)
     font.setPointSize(point_size);
     font.setBold(bold);
     return font;
+}
+
+int chars_wide(const QWidget* widget, int chars, int padding)
+{
+    return widget->fontMetrics().averageCharWidth() * chars + padding;
 }
 
 } // namespace tarvo::ui

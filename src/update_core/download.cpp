@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files.h"
+#include "update_core/openssl_free.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,6 @@ namespace {
 
 constexpr qsizetype HASH_BLOCK = 1048576;
 constexpr qsizetype DOWNLOAD_BLOCK = 262144;
-
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 [[noreturn]] void file_failure(const QFile& file, const QString& what)
 {

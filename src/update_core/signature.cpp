@@ -1,6 +1,7 @@
 #include "update_core/signature.h"
 
 #include "core/errors.h"
+#include "update_core/openssl_free.h"
 
 #include <QRegularExpression>
 
@@ -22,13 +23,6 @@ bool is_ascii_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-
-struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 } // namespace
 

@@ -19,8 +19,8 @@ StarterRow row_of(const DuelSpec& d)
     return test::make_record({ d }).rows[0];
 }
 
-const std::array<int, 4> LOST_FIRST { 120, 140, 140, 140 }; // 3:1 after losing the first set: no course sentence
-const std::array<int, 4> FLAT { 130, 130, 130, 130 };
+using test::FLAT;
+using test::LOST_FIRST;
 
 TEST(Duel, PlainSentencesByVariant)
 {

@@ -14,8 +14,8 @@ using test::make_record;
 
 using test::sets;
 
-const std::array<int, 4> LOST_FIRST { 120, 140, 140, 140 };
-const std::array<int, 4> FLAT { 130, 130, 130, 130 };
+using test::FLAT;
+using test::LOST_FIRST;
 
 MatchRecord four_duels(const QString& day = QStringLiteral("3"))
 {

@@ -46,6 +46,10 @@ inline DuelSpec sets(const char* home, const char* away, std::array<int, 4> h, s
     return d;
 }
 
+// Set pins of one side: 3:1 after losing the first set (no course sentence), and four even sets.
+inline constexpr std::array<int, 4> LOST_FIRST { 120, 140, 140, 140 };
+inline constexpr std::array<int, 4> FLAT { 130, 130, 130, 130 };
+
 // Points with a decimal comma and no trailing zeros, as the reader writes them.
 QString comma(double value);
 

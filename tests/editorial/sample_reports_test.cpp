@@ -36,7 +36,7 @@ class SampleReport : public testing::TestWithParam<const char*> { };
 TEST_P(SampleReport, EveryLevelMatchesTheReviewedText)
 {
     const QString file = QString::fromUtf8(GetParam());
-    const reports::MatchRecord record = reports::parse(test::data_path(QStringLiteral("reports/") + file));
+    const reports::MatchRecord record = reports::parse(tarvo::test::data_path(QStringLiteral("reports/") + file));
     const QString sample = file.section(QLatin1Char('.'), 0, 0).replace(QLatin1Char(' '), QLatin1Char('_'));
     for (const QString& level : LEVELS) {
         SCOPED_TRACE(level.toStdString());

@@ -12,11 +12,11 @@ namespace tarvo::layout {
 namespace {
 
 using test::sample_match;
+using test::SQUARE;
+using test::TALL;
 
-const QString TALL = QStringLiteral("9:16 · 1080 × 1920");
-const QString SQUARE = QStringLiteral("1:1 · 1080 × 1080");
 
-QString message_of(const std::function<void()>& f)
+QString error_message_of(const std::function<void()>& f)
 {
     try {
         f();
@@ -148,7 +148,7 @@ TEST(EditorState, RefusedInputLeavesTheTemplateAlone)
         SCOPED_TRACE(c.key);
         PropertyFields fields = e.properties();
         fields[QString::fromLatin1(c.key)].text = c.typed;
-        const QString message = message_of([&] { e.apply_properties(fields); });
+        const QString message = error_message_of([&] { e.apply_properties(fields); });
         EXPECT_FALSE(message.isEmpty());
         if (!c.message.isEmpty()) {
             EXPECT_EQ(message, c.message);
@@ -200,7 +200,7 @@ TEST(EditorState, ThemeValuesAndTheirUndo)
     const std::pair<const char*, const char*> refused[] = { { "accent", "#12345" }, { "accent", "rot-ish" },
         { "transparency", "101" }, { "transparency", "-1" }, { "transparency", "abc" } };
     for (const auto& [key, bad] : refused)
-        EXPECT_EQ(message_of([&] { e.set_theme(QString::fromLatin1(key), QString::fromLatin1(bad)); }),
+        EXPECT_EQ(error_message_of([&] { e.set_theme(QString::fromLatin1(key), QString::fromLatin1(bad)); }),
             QStringLiteral("Bitte eine gültige Farbe (#RRGGBB) bzw. Transparenz von 0 bis 100 eingeben."))
             << bad;
     EXPECT_TRUE(e.set_theme(QStringLiteral("text"), QStringLiteral("#EEEEEE")));
@@ -412,7 +412,7 @@ TEST(EditorState, SaveRefusals)
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        EXPECT_EQ(message_of([&] { e.prepare_save(false, c.theme); }), c.message);
+        EXPECT_EQ(error_message_of([&] { e.prepare_save(false, c.theme); }), c.message);
     }
 }
 

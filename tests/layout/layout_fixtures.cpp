@@ -1,5 +1,6 @@
 #include "layout_fixtures.h"
 
+#include "core/errors.h"
 #include "layout/node_builder.h"
 
 namespace tarvo::test {
@@ -26,6 +27,16 @@ Json text_node(const char* id, const QString& binding, double x, double y, doubl
 Json rect_node(const char* id, double x, double y, double w, double h)
 {
     return layout::NodeBuilder(id, QString::fromUtf8(id), "rect", x, y, w, h);
+}
+
+QString input_message_of(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const InputError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<kein Fehler>");
 }
 
 bool same_pixels(const QImage& a, const QImage& b)

@@ -3,6 +3,9 @@
 #include "core/json_form.h"
 
 #include <QImage>
+#include <QString>
+
+#include <functional>
 
 namespace tarvo::test {
 
@@ -14,6 +17,13 @@ Json text_node(const char* id, const QString& binding, double x, double y, doubl
 
 // A filled rectangle page node.
 Json rect_node(const char* id, double x, double y, double w, double h);
+
+// The two page formats as the format list names them.
+inline const QString TALL = QStringLiteral("9:16 · 1080 × 1920");
+inline const QString SQUARE = QStringLiteral("1:1 · 1080 × 1080");
+
+// The message of the InputError that `f` throws, "<kein Fehler>" when it throws none.
+QString input_message_of(const std::function<void()>& f);
 
 // True when both images have the same size and pixels.
 bool same_pixels(const QImage& a, const QImage& b);

@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "layout/page_presets.h"
 #include "layout/template_model.h"
+#include "layout_fixtures.h"
 #include "record_builder.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ using namespace tarvo::layout;
 
 namespace {
 
-const QString SQUARE = QStringLiteral("1:1 · 1080 × 1080");
-const QString TALL = QStringLiteral("9:16 · 1080 × 1920");
+using test::SQUARE;
+using test::TALL;
 
 const Json& node(const Json& t, const char* id)
 {

@@ -13,16 +13,6 @@ using namespace tarvo::layout;
 
 namespace {
 
-QString message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const InputError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<kein Fehler>");
-}
-
 Json& node(Json& t, const char* id)
 {
     for (Json& n : t["nodes"])
@@ -152,7 +142,7 @@ TEST(ValidateTemplate, RulesAndMessages)
         SCOPED_TRACE(c.name);
         Json t = legacy_default_template(4);
         c.change(t);
-        const QString got = message_of([&] { validate_template(t); });
+        const QString got = test::input_message_of([&] { validate_template(t); });
         EXPECT_EQ(got, *c.message ? QString::fromUtf8(c.message) : QStringLiteral("<kein Fehler>"));
     }
 }
@@ -161,7 +151,7 @@ TEST(ValidateTemplate, BadColourRaisesTheColourError)
 {
     Json t = legacy_default_template(4);
     node(t, "card")["color"] = "keine Farbe";
-    EXPECT_TRUE(message_of([&] { validate_template(t); }).contains(QStringLiteral("keine Farbe")));
+    EXPECT_TRUE(test::input_message_of([&] { validate_template(t); }).contains(QStringLiteral("keine Farbe")));
 }
 
 TEST(ValidateTemplate, MissingPiecesAreInputErrors)
@@ -188,7 +178,7 @@ TEST(ValidateTemplate, AtMost160Nodes)
     Json t = test::bare_template(4, nodes);
     EXPECT_NO_THROW(validate_template(t));
     t["nodes"].push_back(test::rect_node("n160", 0, 0, 10, 10));
-    EXPECT_EQ(message_of([&] { validate_template(t); }), QStringLiteral("Ungültige Anzahl Vorlagenelemente."));
+    EXPECT_EQ(test::input_message_of([&] { validate_template(t); }), QStringLiteral("Ungültige Anzahl Vorlagenelemente."));
 }
 
 TEST(BlockGeometry, ColumnsAndRows)
@@ -263,10 +253,10 @@ TEST(ArrangeBlocks, Examples)
 
     Json too_wide = four;
     too_wide["block"]["column_gap"] = 947;
-    EXPECT_EQ(message_of([&] { arrange_blocks(too_wide, 2); }),
+    EXPECT_EQ(test::input_message_of([&] { arrange_blocks(too_wide, 2); }),
         QStringLiteral("Abstände sind für diese Anordnung zu groß. Bitte zuerst verkleinern."));
-    EXPECT_EQ(message_of([&] { arrange_blocks(four, 3); }), QStringLiteral("Eine oder zwei Spalten wählen."));
-    EXPECT_EQ(message_of([&] { arrange_blocks(four, 0); }), QStringLiteral("Eine oder zwei Spalten wählen."));
+    EXPECT_EQ(test::input_message_of([&] { arrange_blocks(four, 3); }), QStringLiteral("Eine oder zwei Spalten wählen."));
+    EXPECT_EQ(test::input_message_of([&] { arrange_blocks(four, 0); }), QStringLiteral("Eine oder zwei Spalten wählen."));
 }
 
 TEST(ArrangeBlocks, OddBlockCountKeepsOuterHeight)
@@ -280,7 +270,7 @@ TEST(ArrangeBlocks, OddBlockCountKeepsOuterHeight)
 
 TEST(LegacyTemplate, ShapeAndExamples)
 {
-    EXPECT_EQ(message_of([] { legacy_default_template(5); }), QStringLiteral("Vier oder sechs Duelle erforderlich."));
+    EXPECT_EQ(test::input_message_of([] { legacy_default_template(5); }), QStringLiteral("Vier oder sechs Duelle erforderlich."));
     for (int count : { 4, 6 }) {
         SCOPED_TRACE(count);
         Json t = legacy_default_template(count);

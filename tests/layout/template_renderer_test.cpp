@@ -27,16 +27,6 @@ using test::text_node;
 
 namespace {
 
-QString message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const InputError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<kein Fehler>");
-}
-
 Rendered lenient(const reports::MatchRecord& r, const Json& t, int row_start = 0, const Json& settings = Json())
 {
     return render_template(r, settings, t, true, row_start);
@@ -55,21 +45,21 @@ double advance(const QString& text, int size, bool bold = false)
 TEST(RenderTemplate, PreparationErrors)
 {
     const auto six = test::sample_match(6);
-    EXPECT_EQ(message_of([&] { strict(six, legacy_default_template(4)); }),
+    EXPECT_EQ(test::input_message_of([&] { strict(six, legacy_default_template(4)); }),
         QStringLiteral("Vorlage passt nicht zur Mannschaftsgröße."));
     const Json four_blocks = bare_template(6, Json::array(), 4);
     EXPECT_EQ(
-        message_of([&] { lenient(six, four_blocks, 4); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+        test::input_message_of([&] { lenient(six, four_blocks, 4); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     EXPECT_EQ(
-        message_of([&] { lenient(six, four_blocks, -1); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+        test::input_message_of([&] { lenient(six, four_blocks, -1); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     EXPECT_EQ(
-        message_of([&] { lenient(six, bare_template(6, Json::array(), 2), 4); }), QStringLiteral("<kein Fehler>"));
+        test::input_message_of([&] { lenient(six, bare_template(6, Json::array(), 2), 4); }), QStringLiteral("<kein Fehler>"));
     Json bad = legacy_default_template(6);
     bad["version"] = 3;
-    EXPECT_EQ(message_of([&] { strict(six, bad); }), QStringLiteral("Unbekanntes Vorlagenformat."));
+    EXPECT_EQ(test::input_message_of([&] { strict(six, bad); }), QStringLiteral("Unbekanntes Vorlagenformat."));
     Json theme = bare_template(6, Json::array());
     theme["theme"] = { { "transparency", "101" } };
-    EXPECT_EQ(message_of([&] { strict(six, theme); }), QStringLiteral("Transparenz muss zwischen 0 und 100 liegen."));
+    EXPECT_EQ(test::input_message_of([&] { strict(six, theme); }), QStringLiteral("Transparenz muss zwischen 0 und 100 liegen."));
 }
 
 TEST(RenderTemplate, SetDetailMessagesComeFirstWithRepeats)
@@ -77,7 +67,7 @@ TEST(RenderTemplate, SetDetailMessagesComeFirstWithRepeats)
     auto record = test::sample_match(4);
     record.rows[1].home_sets.clear();
     record.rows[1].away_sets.clear();
-    EXPECT_EQ(message_of([&] { strict(record, legacy_default_template(6)); }),
+    EXPECT_EQ(test::input_message_of([&] { strict(record, legacy_default_template(6)); }),
         QStringLiteral("Starter 2: Satzdaten fehlen.\nStarter 2: Satzdaten fehlen."));
 }
 
@@ -128,7 +118,7 @@ TEST(RenderTemplate, OutsideWarningHalfPixelTolerance)
         EXPECT_EQ(r.warnings.size(), c.warns ? 1 : 0);
         if (c.warns) {
             EXPECT_EQ(r.warnings[0], QStringLiteral("box: außerhalb der Bildfläche."));
-            EXPECT_EQ(message_of(
+            EXPECT_EQ(test::input_message_of(
                           [&] { strict(four, bare_template(4, Json::array({ rect_node("box", c.x, 10, 100, 10) }))); }),
                 QStringLiteral("box: außerhalb der Bildfläche."));
         }
@@ -158,7 +148,7 @@ TEST(RenderTemplate, TextTooLong)
 {
     const auto four = test::sample_match(4);
     const QString text = QStringLiteral("=") + QString(3000, QLatin1Char('W'));
-    EXPECT_EQ(message_of([&] { strict(four, bare_template(4, Json::array({ text_node("t", text, 0, 0, 500, 36) }))); }),
+    EXPECT_EQ(test::input_message_of([&] { strict(four, bare_template(4, Json::array({ text_node("t", text, 0, 0, 500, 36) }))); }),
         QStringLiteral("Text ist zu lang."));
 }
 
@@ -230,7 +220,7 @@ TEST(RenderTemplate, ParagraphOverflowStrictAndLenient)
     const Json t = bare_template(4, Json::array({ body }));
     const QString warning = QStringLiteral(
         "Bericht: Bericht passt nicht ins Textfeld. Feld vergrößern, Schrift verkleinern oder Bericht kürzen.");
-    EXPECT_EQ(message_of([&] { strict(four, t); }), warning);
+    EXPECT_EQ(test::input_message_of([&] { strict(four, t); }), warning);
     const Rendered r = lenient(four, t);
     EXPECT_EQ(r.warnings, QStringList { warning });
     EXPECT_EQ(r.page.size(), QSize(1080, 1920));

@@ -14,7 +14,7 @@
 namespace tarvo::test {
 namespace {
 
-QString six_starters()
+QString six_starters_pdf()
 {
     return data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"));
 }
@@ -63,7 +63,7 @@ TEST_F(AppTest, APdfFromOutsideLoadsAsTheFileDialogWould)
         const char* name;
         QString path;
     } cases[] = {
-        { "report", six_starters() },
+        { "report", six_starters_pdf() },
         { "no report", not_a_report(files) },
         { "missing", files.filePath(QStringLiteral("fehlt.pdf")) },
     };
@@ -136,7 +136,7 @@ TEST_F(SecondStart, HandsItsPdfToTheRunningWindow)
     QObject::connect(&requests, &app::OpenRequests::requested, &window, &app::App::open_from_outside);
 
     // a relative name counts from the folder the second start ran in
-    const QFileInfo pdf(six_starters());
+    const QFileInfo pdf(six_starters_pdf());
     EXPECT_EQ(start({ pdf.fileName() }, pdf.absolutePath()), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.current().has_value(); }, 60000));
     EXPECT_EQ(window.current()->source, pdf.fileName());
@@ -156,13 +156,13 @@ TEST_F(SecondStart, TheFirstStartWithAPdfKeepsRunningAndTakesTheNextOne)
     env.insert(QStringLiteral("LOCALAPPDATA"), m_appdata);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     first.setProcessEnvironment(env);
-    first.start(QStringLiteral(TARVO_PROGRAM), { six_starters() });
+    first.start(QStringLiteral(TARVO_PROGRAM), { six_starters_pdf() });
     ASSERT_TRUE(first.waitForStarted());
     // running once it holds the lock and watches its folder
     const QString folder = app::open_requests_folder(m_data);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(folder).isDir(); }, 60000));
 
-    EXPECT_EQ(start({ six_starters() }, m_dir.path()), 0);
+    EXPECT_EQ(start({ six_starters_pdf() }, m_dir.path()), 0);
     // the running program took the request; nothing waits for a later start
     EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).isEmpty(); }, 60000));
     EXPECT_EQ(first.state(), QProcess::Running);

@@ -224,7 +224,7 @@ struct BadCase {
     const char* message;
 };
 
-const BadCase BAD[] = {
+const BadCase BAD_CASES[] = {
     { "kein_pdf.pdf", "Die Datei „kein_pdf.pdf“ ist keine PDF-Datei." },
     { "beschaedigt.pdf", "Die PDF-Datei „beschaedigt.pdf“ ist beschädigt und kann nicht gelesen werden." },
     { "passwort.pdf", "Die PDF-Datei „passwort.pdf“ ist mit einem Passwort geschützt." },
@@ -240,7 +240,7 @@ const BadCase BAD[] = {
 
 TEST(SampleReports, BadInputEndsWithOneGermanMessage)
 {
-    for (const BadCase& c : BAD) {
+    for (const BadCase& c : BAD_CASES) {
         SCOPED_TRACE(c.file);
         std::optional<MatchRecord> record;
         try {

@@ -28,7 +28,7 @@ namespace {
 const std::string TOOL = "/sites/default/files/tool/";
 const QString ADDRESS_MESSAGE = QStringLiteral("Updateadresse außerhalb des erlaubten HTTPS-Verzeichnisses.");
 
-QString outcome(const std::function<void()>& call)
+QString http_outcome(const std::function<void()>& call)
 {
     try {
         call();
@@ -163,10 +163,10 @@ TEST_F(Download, CheckReleaseVerifiesTheSignedManifest)
         EXPECT_EQ(user_agent, "TARVO-Spielbericht-Updater");
         EXPECT_EQ(cache_control, "no-cache");
     }
-    EXPECT_EQ(outcome([&] { update::check_release(QStringLiteral("0.86"), server.options(), key.public_base64()); }),
+    EXPECT_EQ(http_outcome([&] { update::check_release(QStringLiteral("0.86"), server.options(), key.public_base64()); }),
         QStringLiteral(
             "Für diese Version ist ein manueller Download erforderlich. Bitte beim Herausgeber nachfragen."));
-    EXPECT_EQ(outcome([&] {
+    EXPECT_EQ(http_outcome([&] {
         update::check_release(QStringLiteral("0.87"), server.options(), test::SigningKey().public_base64());
     }),
         QStringLiteral("Die Signatur der Updateinformationen ist ungültig. Update abgebrochen."));
@@ -195,7 +195,7 @@ TEST_F(Download, SmallDownloadStatusesAndLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
-            outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options()); }),
+            http_outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options()); }),
             c.message);
     }
     // the endless body was stopped near the bound, not read to its 50 MiB end
@@ -228,7 +228,7 @@ TEST_F(Download, PackageTable)
         SCOPED_TRACE(c.name);
         const QString destination = dir.filePath(QStringLiteral("release%1.zip").arg(n++));
         QList<int> percents;
-        const QString message = outcome([&] {
+        const QString message = http_outcome([&] {
             update::download_release(
                 manifest_for(c.name), destination, [&](int p) { percents << p; }, server.options());
         });
@@ -286,7 +286,7 @@ TEST_F(Download, NetworkFailuresInGerman)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), 32000, c.options); }),
+        EXPECT_EQ(http_outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), 32000, c.options); }),
             c.message);
     }
 }

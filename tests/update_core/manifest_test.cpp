@@ -30,7 +30,7 @@ Json base_manifest()
 }
 
 // The message of the InputError, or "" when the call passed.
-QString outcome(const std::function<void()>& call)
+QString input_outcome(const std::function<void()>& call)
 {
     try {
         call();
@@ -97,7 +97,7 @@ TEST(Manifest, FieldTable)
         Json manifest = base_manifest();
         c.change(manifest);
         const QByteArray bytes = json_file_text(manifest);
-        EXPECT_EQ(outcome([&] { update::verify_manifest(bytes, key.sign(bytes), key.public_base64()); }), c.message);
+        EXPECT_EQ(input_outcome([&] { update::verify_manifest(bytes, key.sign(bytes), key.public_base64()); }), c.message);
     }
 }
 
@@ -128,10 +128,10 @@ TEST(Manifest, SignatureCoversExactBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(outcome([&] { update::verify_manifest(c.manifest, c.signature, key.public_base64()); }), c.message);
+        EXPECT_EQ(input_outcome([&] { update::verify_manifest(c.manifest, c.signature, key.public_base64()); }), c.message);
     }
     // the built-in key belongs to someone else
-    EXPECT_EQ(outcome([&] { update::verify_manifest(bytes, signature); }), BAD_SIGNATURE);
+    EXPECT_EQ(input_outcome([&] { update::verify_manifest(bytes, signature); }), BAD_SIGNATURE);
 }
 
 TEST(Manifest, VersionTuples)
@@ -143,10 +143,10 @@ TEST(Manifest, VersionTuples)
     for (const char* bad :
         { "", "1", "1.", ".1", "1..2", "a.b", "1.2.3.4", "12345.0", " 1.2", "1.2 ", "1,2", "-1.2", "١.٢", "1.2\n" }) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(outcome([&] { update::version_tuple(QString::fromUtf8(bad)); }),
+        EXPECT_EQ(input_outcome([&] { update::version_tuple(QString::fromUtf8(bad)); }),
             QStringLiteral("Ungültige Versionsnummer."));
     }
-    EXPECT_EQ(outcome([] { update::version_tuple(Json(87)); }), QStringLiteral("Ungültige Versionsnummer."));
+    EXPECT_EQ(input_outcome([] { update::version_tuple(Json(87)); }), QStringLiteral("Ungültige Versionsnummer."));
 }
 
 TEST(Manifest, AddressRule)
@@ -181,7 +181,7 @@ TEST(Manifest, AddressRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        const QString result = outcome([&] { update::allowed_url(c.url); });
+        const QString result = input_outcome([&] { update::allowed_url(c.url); });
         EXPECT_EQ(result.isEmpty(), c.allowed) << result.toStdString();
         if (!c.allowed) {
             EXPECT_EQ(result, QStringLiteral("Updateadresse außerhalb des erlaubten HTTPS-Verzeichnisses."));
