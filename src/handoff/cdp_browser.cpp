@@ -137,7 +137,10 @@ nlohmann::json CdpBrowser::page(const std::string& method, const nlohmann::json&
     if (m_page_gone)
         throw OperationError(closed);
     try {
-        return m_remote->call(method, params, m_session);
+        // a tab that closes while a command waits on it never answers
+        return m_remote->call(method, params, m_session, std::chrono::seconds(60), [this] { return m_page_gone.load(); });
+    } catch (const CallAbandoned&) {
+        throw OperationError(closed);
     } catch (const RemoteError& e) {
         if (replaced_page(e))
             throw StaleElement(name() + QStringLiteral(": Ein Element der Seite wurde inzwischen ersetzt."));

@@ -63,16 +63,20 @@ long long RemoteSession::post(const std::string& method, const nlohmann::json& p
     return id;
 }
 
-nlohmann::json RemoteSession::call(
-    const std::string& method, const nlohmann::json& params, const std::string& session, std::chrono::milliseconds timeout)
+nlohmann::json RemoteSession::call(const std::string& method, const nlohmann::json& params, const std::string& session,
+    std::chrono::milliseconds timeout, const std::function<bool()>& abandon)
 {
     const std::lock_guard lock(m_mutex);
     m_waiting_id = post(method, params, session);
     m_answer.reset();
     const Clock::time_point until = Clock::now() + timeout;
-    while (!m_answer)
+    while (!m_answer) {
         if (!handle_next(until) && Clock::now() >= until)
             throw NoAnswer(m_browser + QStringLiteral(" antwortet nicht (Zeitüberschreitung)."));
+        if (!m_answer && abandon && abandon())
+            throw CallAbandoned(m_browser + QStringLiteral(": Der Befehl „") + QString::fromStdString(method)
+                + QStringLiteral("“ wurde abgebrochen."));
+    }
 
     nlohmann::json answer = std::move(*m_answer);
     m_answer.reset();

@@ -59,6 +59,12 @@ public:
     using OperationError::OperationError;
 };
 
+// A command whose wait was given up: what the caller waited on went away meanwhile.
+class CallAbandoned : public OperationError {
+public:
+    using OperationError::OperationError;
+};
+
 // Commands and their answers, matched by id, with the events in between handed to `on_event`;
 // the DevTools protocol and WebDriver BiDi differ only in how an answer is framed.
 // One caller at a time: a call holds the session while it waits (event handlers must not call).
@@ -69,9 +75,10 @@ public:
     RemoteSession(QString browser, Dialect dialect, std::unique_ptr<Transport> transport);
 
     // The result of the command; RemoteError for an error answer, BrowserGone at the end of the
-    // channel, NoAnswer when no answer came in time.
+    // channel, NoAnswer when no answer came in time, CallAbandoned as soon as `abandon` gives true
+    // after an event (a closed tab never answers what was sent to it).
     nlohmann::json call(const std::string& method, const nlohmann::json& params, const std::string& session = {},
-        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+        std::chrono::milliseconds timeout = std::chrono::seconds(60), const std::function<bool()>& abandon = {});
     // Sends a command whose answer nobody waits for (it is dropped when it comes).
     void send_only(const std::string& method, const nlohmann::json& params, const std::string& session = {});
     // Handles arriving events until `done` gives true (true) or `until` passed (false).
