@@ -16,6 +16,11 @@ endif()
 # thirds of the time of the default linker.
 option(TARVO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${TARVO_UNITY_BUILD})
+# __FILE__ (every test assertion carries it) names a source relative to the checkout, so that a batch
+# compiled in another clone still hits the compiler cache
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+endif()
 if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-fuse-ld=gold" TARVO_HAS_GOLD)
