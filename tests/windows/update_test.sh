@@ -102,7 +102,7 @@ press() { # keys into a window
   xdotool key --delay 150 "$@"
 }
 
-(cd "$installation" && "$wine" "$installation/TARVO-Spielbericht.exe" -platform windows:fontengine=freetype \
+(cd "$installation" && "$wine" "$installation/TARVO-Spielbericht.exe" \
   >"$work/program.log" 2>&1) &
 main="$(window "Spielberichtsübergabe – v${old_version//./\\.}\$" 90)"
 [ -n "$main" ] || fail "$old_version showed no main window"
