@@ -40,7 +40,6 @@ QLabel* label(QWidget* parent, const QString& text)
     return new QLabel(text, parent);
 }
 
-// A width of `chars` average characters of the widget's font, as the toolkit sizes an entry.
 QStringList club_names()
 {
     QStringList names;
