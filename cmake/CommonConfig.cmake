@@ -16,6 +16,11 @@ endif()
 # thirds of the time of the default linker.
 option(TARVO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${TARVO_UNITY_BUILD})
+# a batch includes its sources like headers, so GCC would warn of every test fixture in an
+# anonymous namespace (the batch is one translation unit: the warning cannot apply)
+if(TARVO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 # __FILE__ (every test assertion carries it) names a source relative to the checkout, so that a batch
 # compiled in another clone still hits the compiler cache
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -3,10 +3,11 @@
 # start a browser or copies of the programs: ctest runs one of them at a time, beside light ones.
 include(GoogleTest)
 # Windows tests run under Wine, in the prefix that scripts/test-windows makes and with its WINEPATH
-# (the sysroot's DLLs); the test data lies on drive Z:
+# (the sysroot's DLLs), through a script that names a status Wine leaves unexplained; the test
+# data lies on drive Z:
 if(WIN32)
   set(TARVO_TEST_DATA_PATH "Z:${PROJECT_SOURCE_DIR}/tests/data")
-  set(TARVO_TEST_RUNNER "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(TARVO_TEST_RUNNER bash "${PROJECT_SOURCE_DIR}/tests/windows/run_under_wine.sh" "${CMAKE_CROSSCOMPILING_EMULATOR}")
 else()
   set(TARVO_TEST_DATA_PATH "${PROJECT_SOURCE_DIR}/tests/data")
   set(TARVO_TEST_RUNNER "")

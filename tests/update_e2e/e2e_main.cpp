@@ -24,6 +24,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarvo;
@@ -46,6 +47,12 @@ QString enter_namespaces()
         return errno_text("unshare");
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return errno_text("mount --make-rprivate /");
+    // the display's socket folder is ours alone: a server outside that takes the same display number
+    // (its abstract socket lives in the other network) replaces or removes our socket file, and ours
+    // then stops answering after its next reset
+    ::mkdir("/tmp/.X11-unix", 01777);
+    if (::mount("tmpfs", "/tmp/.X11-unix", "tmpfs", 0, "mode=1777") != 0)
+        return errno_text("mount /tmp/.X11-unix");
     const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
     ifreq request {};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);

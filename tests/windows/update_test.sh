@@ -51,7 +51,12 @@ cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/bundle.crt"
 mount --bind "$work/hosts" /etc/hosts
 mount --bind "$work/bundle.crt" /etc/ssl/certs/ca-certificates.crt
 
-# a display of its own
+# a display of its own, with a socket folder of its own: a server outside the namespace can take
+# the same display number (its abstract socket lives in the other network) and then replaces or
+# removes our socket file; ours stops answering after its next reset, and a program waiting on it
+# never ends
+mkdir -p /tmp/.X11-unix
+mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 display_pid=$!
 for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
