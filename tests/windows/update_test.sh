@@ -138,6 +138,18 @@ stacks() { # what every Wine process of the prefix is doing, for a failure that 
   "$wine" winedbg --command "info proc" 2>&1 || true
   echo "--- threads"
   printf 'bt all\nquit\n' | timeout 120 "$wine" winedbg 2>&1 | grep -v '^Wine-dbg>' || true
+  echo "--- the program's Linux side (a process inside its exit has no Windows side left to ask)"
+  local pid task
+  for pid in $(pgrep -f 'TARVO-Spielbericht\.exe' || true); do
+    echo "pid $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    grep -E '^(State|Threads)' "/proc/$pid/status" 2>/dev/null || true
+    for task in /proc/"$pid"/task/*; do
+      echo "task ${task##*/}: wchan $(cat "$task/wchan" 2>/dev/null) syscall $(cat "$task/syscall" 2>/dev/null)"
+      cat "$task/stack" 2>/dev/null || true
+    done
+    ls -l "/proc/$pid/fd" 2>/dev/null | grep -E 'socket|pipe' || true
+    timeout 60 gdb -batch -p "$pid" -ex 'thread apply all bt 20' 2>&1 | grep -E '^(#|Thread)' || true
+  done
   echo "--- program log"
   cat "$work/program.log" || true
 }
