@@ -222,6 +222,12 @@ nlohmann::json BidiBrowser::script(const Element* self, const std::string& funct
     const nlohmann::json result = command("script.callFunction", params);
     if (result.value("type", std::string()) == "exception") {
         const std::string text = result["exceptionDetails"].value("text", std::string());
+        // an element of a page that is just being left (a form's answer loading) belongs to a
+        // document whose objects Firefox has cut off: the element was replaced
+        if (self
+            && (text.find("Permission denied to access property") != std::string::npos
+                || text.find("can't access dead object") != std::string::npos))
+            throw StaleElement(name() + QStringLiteral(": Ein Element der Seite wurde inzwischen ersetzt."));
         throw OperationError(name() + QStringLiteral(": Ein Skript auf der Seite ist fehlgeschlagen: ")
             + QString::fromStdString(text).section(QLatin1Char('\n'), 0, 0));
     }

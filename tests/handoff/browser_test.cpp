@@ -134,6 +134,32 @@ TEST_P(BrowserTest, ElementOperationsActLikeAUser)
     EXPECT_EQ(driver->window_handles().size(), 1);
 }
 
+// An element asked about while its page is being left (a form's answer loading, as after a login)
+// is reported as replaced, whichever way the browser says it, so that a wait looks again.
+TEST_P(BrowserTest, AnElementOfAPageBeingLeftIsReplaced)
+{
+    site->set_page(QStringLiteral("start"), QStringLiteral("<a id=\"weiter\" href=\"?q=ziel\">weiter</a>"));
+    site->set_page(QStringLiteral("ziel"), QStringLiteral("<p>Ziel</p>"));
+    auto driver = test::open_browser(*site, browser());
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        driver->open(TestSite::url(QStringLiteral("/?q=start")));
+        const Element body = driver->find(By::tag, QStringLiteral("body"));
+        driver->click(driver->find(By::id, QStringLiteral("weiter")));
+        bool replaced = false;
+        for (int i = 0; i < 2000 && !replaced; ++i) {
+            try {
+                driver->attribute(body, QStringLiteral("class"));
+            } catch (const StaleElement&) {
+                replaced = true;
+            } catch (const std::exception& e) {
+                FAIL() << e.what();
+            }
+        }
+        EXPECT_TRUE(replaced);
+    }
+}
+
 // The browser, every process it started and the profile end with the session: by quit and by
 // destruction.
 TEST_P(BrowserTest, NothingOutlivesTheSession)

@@ -70,6 +70,8 @@ TEST(ProcessTree, ATreeRunsWhileWhatItsProgramStartedRuns)
     const bool running = tree.running();
     EXPECT_TRUE(running || !test::process_exists(program)) << "the launcher ended, its program still runs";
     EXPECT_TRUE(gone_within(program, 20));
+    // under load the launcher's own end can come after its program's: the tree ends with the last
+    EXPECT_TRUE(gone_within(tree.pid(), 20));
     EXPECT_FALSE(tree.running());
 }
 
