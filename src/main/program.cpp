@@ -2,6 +2,7 @@
 
 #include "main/command_line.h"
 #include "main/start_modes.h"
+#include "platform/process_end.h"
 #include "ui/accent_room.h"
 #include "ui/worker.h"
 #include "update_core/http.h"
@@ -29,18 +30,21 @@ int run_mode(const Command& command)
 
 } // namespace
 
-int run_program(int argc, char** argv)
+[[noreturn]] int run_program(int argc, char** argv)
 {
-    update::take_fresh_runtime();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::keep_accents_visible(application);
-    update::init_downloads();
-    const int code = run_mode(read_command_line(QCoreApplication::arguments()));
+    int code = 0;
+    {
+        update::take_fresh_runtime();
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        ui::keep_accents_visible(application);
+        update::init_downloads();
+        code = run_mode(read_command_line(QCoreApplication::arguments()));
+        ui::finish_workers();
+    }
     // the update helper waits for this process to end: it must not hang in its exit
-    ui::finish_workers();
-    return code;
+    platform::end_process(code);
 }
 
 } // namespace tarvo::app

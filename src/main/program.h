@@ -2,7 +2,8 @@
 
 namespace tarvo::app {
 
-// The whole program: Qt application, Fusion style, then the mode the command line asks for.
-int run_program(int argc, char** argv);
+// The whole program: Qt application, Fusion style, then the mode the command line asks for; ends
+// the process with the mode's exit code (it does not return).
+[[noreturn]] int run_program(int argc, char** argv);
 
 } // namespace tarvo::app
