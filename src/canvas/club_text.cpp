@@ -115,7 +115,7 @@ void check_side(int i, const QString& starter, const std::vector<SetRecord>& set
         messages << prefix + QStringLiteral("Satzdaten fehlen.");
         return;
     }
-    int holz = 0, volle = 0, abr = 0, fe = 0, bonus = 0;
+    qint64 holz = 0, volle = 0, abr = 0, fe = 0, bonus = 0;
     bool negative_bonus = false;
     for (const SetRecord& s : sets) {
         holz += s.holz;

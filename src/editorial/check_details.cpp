@@ -22,7 +22,7 @@ void check_side(const StarterRow& row, Side side, QStringList& messages)
     if (list.size() != 4 || holz != detail::total(row, side))
         messages.append(QStringLiteral("Satzsummen stimmen nicht."));
     for (const SetRecord& s : list)
-        if (s.holz != s.volle + s.abr + s.bonus) {
+        if (s.holz != qint64(s.volle) + s.abr + s.bonus) {
             messages.append(QStringLiteral("Satz-Teilsummen stimmen nicht."));
             break;
         }

@@ -15,7 +15,7 @@ using reports::SetRecord;
 struct Duel {
     QString home, away, home_pins, away_pins, sets, sets_raw;
     QString winner, loser, winner_pins, loser_pins, winner_sets, loser_sets;
-    int winner_total = 0, loser_total = 0;
+    long long winner_total = 0, loser_total = 0;
     const std::vector<SetRecord>* winner_set_list = nullptr;
 };
 
@@ -97,7 +97,7 @@ QString decided(const StarterRow& row, const Duel& d, bool home_won, int variant
                 + u"."_s;
         } else if (first_three > 2) {
             text = early_decision(d, first_three, wrap(variant, 4));
-        } else if (d.winner_sets == u"2:2"_s && std::abs(d.winner_total - d.loser_total) <= 5) {
+        } else if (d.winner_sets == u"2:2"_s && std::llabs(d.winner_total - d.loser_total) <= 5) {
             text = u"Bei jeweils zwei gewonnenen Sätzen trennten "_s + d.winner + u" und "_s + d.loser
                 + u" am Ende nur "_s + whole(d.winner_total - d.loser_total) + u" Holz. Mit "_s + d.winner_pins + u":"_s
                 + d.loser_pins + u" ging der Mannschaftspunkt an "_s + d.winner + u"."_s;
@@ -124,10 +124,10 @@ QString details(const StarterRow& row, bool exhaustive)
         text += u" Vor den letzten 30 Wurf war der Mannschaftspunkt bei "_s + num(open_home) + u":"_s
             + num(3 - open_home) + u" Sätzen noch offen."_s;
         if (hs.size() >= 4 && as.size() >= 4 && hs[3].bonus == 0 && as[3].bonus == 0) {
-            const int d = hs[3].volle - as[3].volle;
+            const long long d = qint64(hs[3].volle) - as[3].volle;
             const QString abr = whole(hs[3].abr) + u":"_s + whole(as[3].abr);
-            if (d != 0 && std::abs(d) <= 5)
-                text += u" Im vierten Satz lagen nach den Vollen nur "_s + whole(std::abs(d))
+            if (d != 0 && std::llabs(d) <= 5)
+                text += u" Im vierten Satz lagen nach den Vollen nur "_s + whole(std::llabs(d))
                     + u" Holz zwischen beiden; im abschließenden Abräumen folgten "_s + abr + u" Holz."_s;
             else if (d == 0)
                 text += u" Im vierten Satz waren beide nach den Vollen gleichauf; das abschließende Abräumen endete "_s
@@ -137,7 +137,7 @@ QString details(const StarterRow& row, bool exhaustive)
     for (size_t j = 0; j < 4 && j < hs.size() && j < as.size(); ++j) {
         const SetRecord& h = hs[j];
         const SetRecord& a = as[j];
-        if (!exhaustive && std::abs(h.holz - a.holz) > 3)
+        if (!exhaustive && std::llabs(qint64(h.holz) - a.holz) > 3)
             continue;
         text += u" Satz "_s + whole(static_cast<long long>(j) + 1) + u": "_s + whole(h.holz) + u":"_s + whole(a.holz)
             + u" Holz"_s;

@@ -38,7 +38,7 @@ QString match_story(const MatchRecord& record, const std::vector<Group>& groups)
         winner_all += w;
         loser_all += l;
         if (i < last_start) {
-            before += sign * (row.home_total - row.away_total);
+            before += sign * (qint64(row.home_total) - row.away_total);
             winner_before += w;
             loser_before += l;
         }

@@ -19,7 +19,7 @@ DuelPoints points(const StarterRow& row)
     const auto [a, b] = detail::two_decimals(row.sp, QStringLiteral("Satzpunkte oder Holz ungültig."));
     double delta = a - b;
     if (delta == 0)
-        delta = row.home_total - row.away_total;
+        delta = double(row.home_total) - row.away_total;
     if (delta > 0)
         return { 1, 0 };
     if (delta < 0)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <climits>
 #include <cmath>
 
 namespace tarvo::layout {
@@ -34,6 +35,13 @@ double number_or(const Json& value, double fallback)
     return value.is_number() ? value.get<double>() : fallback;
 }
 
+// a count of the template as a whole number; the fallback where it is no number or leaves int
+int whole_or(const Json& value, int fallback)
+{
+    const double v = number_or(value, fallback);
+    return std::isfinite(v) && v > INT_MIN - 1.0 && v < INT_MAX + 1.0 ? int(v) : fallback;
+}
+
 const Json& block_of(const Json& t)
 {
     const Json& block = field(t, "block");
@@ -46,13 +54,13 @@ const Json& block_of(const Json& t)
 
 int template_count(const Json& t)
 {
-    return int(number_or(field(t, "count"), 0));
+    return whole_or(field(t, "count"), 0);
 }
 
 int template_repeat(const Json& t)
 {
     const Json& repeat = field(t, "repeat");
-    return repeat.is_number() ? int(repeat.get<double>()) : template_count(t);
+    return repeat.is_number() ? whole_or(repeat, 0) : template_count(t);
 }
 
 QList<double> template_base(const Json& t)
@@ -67,7 +75,7 @@ std::pair<int, int> template_canvas(const Json& t)
 {
     const Json& canvas = field(t, "canvas");
     if (canvas.is_array() && canvas.size() == 2 && canvas[0].is_number() && canvas[1].is_number())
-        return { int(canvas[0].get<double>()), int(canvas[1].get<double>()) };
+        return { whole_or(canvas[0], 1080), whole_or(canvas[1], 1920) };
     return { 1080, 1920 };
 }
 
@@ -87,7 +95,7 @@ Json normalize_template(const Json& t)
 BlockBox block_geometry(const Json& t, int index)
 {
     const Json& block = block_of(t);
-    const int columns = std::max(1, int(number_or(field(block, "columns"), 1)));
+    const int columns = std::max(1, whole_or(field(block, "columns"), 1));
     const double column_gap = number_or(field(block, "column_gap"), 24);
     const int column = index % columns;
     const int row = index / columns;
@@ -118,10 +126,19 @@ Json arrange_blocks(const Json& t, int columns)
         throw InputError(QStringLiteral("Eine oder zwei Spalten wählen."));
     Json copy = normalize_template(t);
     const Json& block = block_of(copy);
-    const int old_columns = int(number_or(field(block, "columns"), 1));
+    // the grid below is worked out from counts the template check allows only: 0 columns would
+    // divide by zero, a count beyond int would wrap
+    const Json& stored_columns = field(block, "columns");
+    if (stored_columns != 1 && stored_columns != 2)
+        throw InputError(QStringLiteral("Eine oder zwei Spalten wählen."));
+    const int old_columns = stored_columns.get<int>();
     if (columns == old_columns)
         return copy;
-    const int repeat = template_repeat(copy);
+    const Json& stored_repeat = field(copy, "repeat");
+    const Json repeat_value = stored_repeat.is_null() ? field(copy, "count") : stored_repeat;
+    if (repeat_value != 0 && repeat_value != 2 && repeat_value != 4 && repeat_value != 6)
+        throw InputError(QStringLiteral("Ungültige Zahl von Duellblöcken."));
+    const int repeat = repeat_value.get<int>();
     if (repeat == 0)
         return copy;
     const int old_rows = (repeat + old_columns - 1) / old_columns;

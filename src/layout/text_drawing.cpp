@@ -140,9 +140,10 @@ void draw_text(RenderContext& ctx, QPainter& p, const TextStyle& style, const QS
     for (int j = 0; j < int(lines.size()); ++j) {
         const QString& line = lines[j];
         const double advance = face.metrics.horizontalAdvance(line);
-        const int ink_width = std::max(1, int(std::ceil(advance)) + 4);
-        if (ink_width > 16000)
+        const double ink = std::ceil(advance) + 4;
+        if (!(ink <= 16000))  // before it becomes an int: a long text may measure beyond int
             throw InputError(QStringLiteral("Text ist zu lang."));
+        const int ink_width = std::max(1, int(ink));
         const int top = round_half_even(box.y() + j * (face.size + 8));
         if (top + face.size > box.y() + box.height() + 1)
             ctx.warnings.append(style.label + QStringLiteral(": Schrift höher als das Textfeld."));

@@ -1,6 +1,7 @@
 #include "reports/parser.h"
 
 #include "core/errors.h"
+#include "core/numbers.h"
 #include "reports/pdf_text.h"
 
 #include <QFileInfo>
@@ -49,16 +50,24 @@ QList<QRegularExpressionMatch> all_matches(const QString& pattern, const QString
     return list;
 }
 
-// \d matches every Unicode decimal digit, so the value is read digit by digit
+const QString TOO_LARGE = QStringLiteral("Zahl im Spielbericht ist zu groß: ");
+
+// \d matches every Unicode decimal digit, so the value is read code point by code point
 int to_int(const QString& digits)
 {
-    long long value = 0;
-    for (const QChar c : digits) {
-        value = value * 10 + c.digitValue();
-        if (value > 1'000'000'000)
-            throw InputError(QStringLiteral("Zahl im Spielbericht ist zu groß: ") + digits);
-    }
-    return int(value);
+    const std::optional<long long> value = digits_value(digits, 1'000'000'000);
+    if (!value)
+        throw InputError(TOO_LARGE + digits);
+    return int(*value);
+}
+
+// a sum of the report's numbers, which fails like a number too large where it leaves int
+int sum(int a, int b)
+{
+    const std::optional<int> value = checked_add(a, b);
+    if (!value)
+        throw InputError(TOO_LARGE + QString::number(qint64(a) + b));
+    return *value;
 }
 
 double to_points(const QString& comma_text)
@@ -141,8 +150,8 @@ bool read_block(const QString& block, StarterRow& row)
     row.sp = point_result(home_sp + QLatin1Char(':') + away_sp);
     row.home_total = hh;
     row.away_total = ah;
-    row.home_parts = hv + ha + home_bonus;
-    row.away_parts = av + aa + away_bonus;
+    row.home_parts = sum(sum(hv, ha), home_bonus);
+    row.away_parts = sum(sum(av, aa), away_bonus);
     row.home_stats = {hv, ha, hf, home_bonus};
     row.away_stats = {av, aa, af, away_bonus};
     return true;
@@ -183,12 +192,12 @@ bool non_finite_word(const QString& token)
     return word.match(token).hasMatch();
 }
 
-void add(SideStats& sum, const SideStats& s)
+void add(SideStats& total, const SideStats& s)
 {
-    sum.volle += s.volle;
-    sum.abr += s.abr;
-    sum.fe += s.fe;
-    sum.bonus += s.bonus;
+    total.volle = sum(total.volle, s.volle);
+    total.abr = sum(total.abr, s.abr);
+    total.fe = sum(total.fe, s.fe);
+    total.bonus = sum(total.bonus, s.bonus);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "reports/validate.h"
 
+#include "core/numbers.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -69,13 +71,11 @@ std::optional<int> display_pins(const QString& text)
     const auto m = pins.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    long long value = 0;
-    for (const QChar c : m.captured(1)) {
-        value = value * 10 + c.digitValue();
-        if (value > 1'000'000'000)
-            return std::nullopt;
-    }
-    return int(value);
+    // \d takes every Unicode decimal digit, so the value is read code point by code point
+    const std::optional<long long> value = digits_value(m.captured(1), 1'000'000'000);
+    if (!value)
+        return std::nullopt;
+    return int(*value);
 }
 
 QStringList validate(const MatchRecord& r)

@@ -4,6 +4,8 @@
 #include "record_builder.h"
 
 #include <QDir>
+
+#include <climits>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -269,6 +271,15 @@ TEST(ClubThemes, ValidateDetails)
                 test::resync(r.rows[1]);
             },
             { QStringLiteral("Starter 2: Satzdaten fehlen.") } },
+        // the four set pins wrapped in int would give the displayed pins again
+        { "set pins beyond int",
+            [](MatchRecord& r) {
+                auto& sets = r.rows[0].home_sets;
+                sets[2].holz += sets[0].holz + sets[1].holz + 2;
+                sets[0].holz = INT_MAX;
+                sets[1].holz = INT_MAX;
+            },
+            { QStringLiteral("Starter 1: geänderte Holz stimmen nicht mit den PDF-Sätzen überein.") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace tarvo::editorial {
 namespace {
+
+using reports::SetRecord;
 
 MatchRecord good_record()
 {
@@ -58,6 +61,15 @@ TEST(CheckDetails, CollectsEachMessageOnceInOrder)
                 r.rows[0].away_stats.fe += 1;
             },
             "Datum oder Spieltag ungültig.; Statistiksummen stimmen nicht." },
+        // volle + abr + bonus wrapped in int would give the set's 140 pins again
+        { "set parts beyond int",
+            [](MatchRecord& r) {
+                SetRecord& s = r.rows[0].home_sets[0];
+                s.volle = INT_MAX;
+                s.abr = INT_MAX;
+                s.bonus = s.holz + 2;
+            },
+            "Satz-Teilsummen stimmen nicht.; Statistiksummen stimmen nicht." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,6 +65,12 @@ TEST(LayoutCli, TemplateValidateArrangeRegions)
         QStringLiteral("--row-start"), QStringLiteral("1") });
     EXPECT_EQ(shifted.exit_code, 1);
     EXPECT_TRUE(shifted.err.contains(QStringLiteral("Duellseite passt nicht zum Spielbericht.")));
+
+    // the largest int as row start: the range check must not overflow
+    const CliRun far = cli({ QStringLiteral("regions"), record, QStringLiteral("--template"), good,
+        QStringLiteral("--row-start"), QStringLiteral("2147483647") });
+    EXPECT_EQ(far.exit_code, 1);
+    EXPECT_TRUE(far.err.contains(QStringLiteral("Duellseite passt nicht zum Spielbericht."))) << far.err.toStdString();
 }
 
 } // namespace

@@ -259,6 +259,52 @@ TEST(ArrangeBlocks, Examples)
     EXPECT_EQ(test::input_message_of([&] { arrange_blocks(four, 0); }), QStringLiteral("Eine oder zwei Spalten wählen."));
 }
 
+TEST(ArrangeBlocks, AStoredGridOutsideItsRangesFailsWithItsCheckBeforeAnyArithmetic)
+{
+    const Json four = legacy_default_template(4);
+    struct Case {
+        const char* name;
+        const char* key;
+        Json value;
+        QString message;
+    } cases[] = {
+        // old rows = repeat / columns rounded up: 0 columns divided by zero
+        { "no columns", "columns", 0, QStringLiteral("Eine oder zwei Spalten wählen.") },
+        { "columns beyond int", "columns", 1e300, QStringLiteral("Eine oder zwei Spalten wählen.") },
+        { "negative columns", "columns", -2147483648.0, QStringLiteral("Eine oder zwei Spalten wählen.") },
+        { "columns as text", "columns", "1", QStringLiteral("Eine oder zwei Spalten wählen.") },
+        // the sizes are worked out in double; the check of the result refuses them
+        { "a block beyond int", "w", 1e12, QStringLiteral("Duellblöcke: w muss zwischen 1 und 1080 liegen.") },
+        { "a gap beyond int", "gap", 4294967296.0, QStringLiteral("Duellblöcke: h muss zwischen 1 und 1920 liegen.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json t = four;
+        t["block"][c.key] = c.value;
+        EXPECT_EQ(test::input_message_of([&] { arrange_blocks(t, 2); }), c.message);
+    }
+    for (const Json& value : { Json(1e300), Json(2147483647), Json(3), Json("4") }) {
+        SCOPED_TRACE(value.dump());
+        Json repeat = four;
+        repeat["repeat"] = value;
+        EXPECT_EQ(test::input_message_of([&] { arrange_blocks(repeat, 2); }),
+            QStringLiteral("Ungültige Zahl von Duellblöcken."));
+    }
+}
+
+TEST(TemplateModel, CountsBeyondIntAreNoCounts)
+{
+    Json t = legacy_default_template(4);
+    t["count"] = 1e300;
+    t["repeat"] = -1e300;
+    t["canvas"] = Json::array({ 1e300, -1e300 });
+    t["block"]["columns"] = 4294967297.0;
+    EXPECT_EQ(template_count(t), 0);
+    EXPECT_EQ(template_repeat(t), 0);
+    EXPECT_EQ(template_canvas(t), std::make_pair(1080, 1920));
+    EXPECT_EQ(block_geometry(t, 3).x, block_geometry(legacy_default_template(4), 3).x);
+}
+
 TEST(ArrangeBlocks, OddBlockCountKeepsOuterHeight)
 {
     Json t = legacy_default_template(6);

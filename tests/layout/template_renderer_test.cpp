@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 
@@ -52,6 +54,13 @@ TEST(RenderTemplate, PreparationErrors)
         test::input_message_of([&] { lenient(six, four_blocks, 4); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     EXPECT_EQ(
         test::input_message_of([&] { lenient(six, four_blocks, -1); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+    // row start + repeat beyond int
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, INT_MAX); }),
+        QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, INT_MAX - 3); }),
+        QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, INT_MIN); }),
+        QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     EXPECT_EQ(
         test::input_message_of([&] { lenient(six, bare_template(6, Json::array(), 2), 4); }), QStringLiteral("<kein Fehler>"));
     Json bad = legacy_default_template(6);

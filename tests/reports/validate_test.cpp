@@ -152,3 +152,27 @@ TEST(Validate, DisplayPins)
     EXPECT_EQ(display_pins(QStringLiteral("E. Mustermann")), std::nullopt);
     EXPECT_EQ(display_pins(QStringLiteral("512")), std::nullopt);
 }
+
+TEST(Validate, DisplayPinsReadEveryDecimalDigitByCodePointUpToABillion)
+{
+    // U+1D7CE … U+1D7D7 MATHEMATICAL BOLD DIGIT ZERO … NINE: two UTF-16 units each
+    const QString bold_one = QString::fromUtf8("\U0001D7CF"), bold_zero = QString::fromUtf8("\U0001D7CE");
+    const QString bold_nine = QString::fromUtf8("\U0001D7D7");
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<int> pins;
+    } cases[] = {
+        { "bold digits", QStringLiteral("E. Mustermann ") + bold_one + bold_zero + bold_zero, 100 },
+        { "bold digits with bonus", QStringLiteral("E. Mustermann ") + bold_one + QStringLiteral(" (B)"), 1 },
+        { "a billion", QStringLiteral("E. Mustermann 1000000000"), 1'000'000'000 },
+        { "above a billion", QStringLiteral("E. Mustermann 1000000001"), std::nullopt },
+        { "ten bold nines", QStringLiteral("E. Mustermann ") + bold_nine.repeated(10), std::nullopt },
+        { "forty bold nines", QStringLiteral("E. Mustermann ") + bold_nine.repeated(40), std::nullopt },
+        { "forty nines", QStringLiteral("E. Mustermann ") + QString(40, QLatin1Char('9')), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(display_pins(c.text), c.pins);
+    }
+}
