@@ -53,7 +53,7 @@ protected:
     {
         package = QByteArray(700000, 'p');
         for (int i = 0; i < package.size(); ++i)
-            package[i] = char((i * 7919) % 251);
+            package[i] = char((qint64(i) * 7919) % 251);  // i × 7919 leaves int beyond 271,000
         Json m = Json::object();
         m["schema"] = 1;
         m["version"] = "0.88";

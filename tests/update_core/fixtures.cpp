@@ -89,11 +89,17 @@ void write_zip(const QString& path, const QList<ZipEntry>& entries)
             zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
             continue;
         }
-        // libzip keeps the pointer until zip_close, so the bytes are copied into a buffer it frees
-        void* copy = std::malloc(size_t(entry.data.size()) + 1);
-        std::memcpy(copy, entry.data.constData(), size_t(entry.data.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), 1);
+        // libzip keeps the pointer until zip_close, so the bytes are copied into a buffer it frees;
+        // it takes no empty buffer (and would never free it), so an empty entry has none
+        void* copy = nullptr;
+        if (!entry.data.isEmpty()) {
+            copy = std::malloc(size_t(entry.data.size()));
+            std::memcpy(copy, entry.data.constData(), size_t(entry.data.size()));
+        }
+        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), copy != nullptr);
         const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0)
+            zip_source_free(source);
         ASSERT_GE(index, 0) << zip_strerror(archive);
         if (entry.stored)
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
