@@ -1,10 +1,11 @@
 // Run: QT_QPA_PLATFORM=offscreen editor_bench [--benchmark_filter=...]
-// Aim: one drag step (pointer move to repainted preview) under 16 ms, opening the editor under 300 ms;
+// Aim: one drag step (pointer move to repainted preview) under 16 ms, opening the editor under 150 ms;
 // both on the six-duel 9:16 main page.
 #include "layout/editor_preview.h"
 #include "layout/template_editor.h"
 #include "layout/template_model.h"
 #include "record_builder.h"
+#include "support/ratios.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
@@ -71,8 +72,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::bench::run_with_ratios(argc, argv, { { "open_the_editor", "", 150.0 }, { "drag_step", "", 16.0 } });
 }

@@ -4,8 +4,8 @@
 #include "canvas/lanczos.h"
 #include "core/errors.h"
 #include "graphics/social.h"
-#include "store/store.h"
 #include "layout/template_editor.h"
+#include "store/store.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
@@ -225,18 +225,22 @@ void SocialWindow::show_page()
 {
     if (m_images.isEmpty())
         return;
-    const QImage& page = m_images[m_page];
-    const QSize size = preview_size(page.size(), m_preview->size());
-    m_preview->setPixmap(QPixmap::fromImage(canvas::resize_lanczos(page, size.width(), size.height())));
     m_info->setText(u"Bild %1 von %2 · %3 · PNG\nExportiert lokal. Es wird nichts veröffentlicht."_s.arg(m_page + 1)
                         .arg(m_images.size())
                         .arg(format()));
+    // the page is scaled once the window is on screen and the preview has its size
+    if (!isVisible())
+        return;
+    const QImage& page = m_images[m_page];
+    const QSize size = preview_size(page.size(), m_preview->size());
+    m_preview->setPixmap(QPixmap::fromImage(canvas::resize_lanczos(page, size.width(), size.height())));
 }
 
 bool SocialWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // a burst of size changes while the user drags the window edge scales the page once
-    if (watched == m_preview && event->type() == QEvent::Resize && !m_show_pending) {
+    // a burst of size changes while the user drags the window edge scales the page once, and so does
+    // showing the window
+    if (watched == m_preview && (event->type() == QEvent::Resize || event->type() == QEvent::Show) && !m_show_pending) {
         m_show_pending = true;
         QTimer::singleShot(0, this, [this] {
             m_show_pending = false;

@@ -76,6 +76,13 @@ void TemplateEditor::draw_preview()
     const int h = std::max(1, round_half_even(m_image.height() * m_scale));
     m_offset = QPointF(std::max(10.0, (cw - w) / 2.0), std::max(10.0, (ch - h) / 2.0));
 
+    PageCanvas* c = canvas();
+    if (!isVisible()) {
+        // the page is scaled once the window is on screen and the view has its size
+        m_scaled = QImage();
+        draw_selection();
+        return;
+    }
     const bool quick = m_state.dragging();
     const bool reuse = m_scaled.size() == QSize(w, h) && m_scaled_source == m_image.cacheKey() && (m_refined || quick);
     if (!reuse) {
@@ -85,10 +92,17 @@ void TemplateEditor::draw_preview()
         m_scaled_source = m_image.cacheKey();
         m_refined = !quick;
     }
-    PageCanvas* c = canvas();
     c->resize(std::max(cw, w + 20), std::max(ch, h + 20));
     c->set_page(m_scaled, m_offset);
     draw_selection();
+}
+
+void TemplateEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // shown again at the same size after a render while hidden
+    if (m_scaled.isNull())
+        draw_preview();
 }
 
 void TemplateEditor::draw_selection()
