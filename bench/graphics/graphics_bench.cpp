@@ -72,20 +72,19 @@ void detailserie_with_report(benchmark::State& state)
 }
 BENCHMARK(detailserie_with_report)->Unit(benchmark::kMillisecond);
 
-// Arg 0: the export's encoding, 1: the upload picture's.
+// The encoding of an export page and of the upload picture.
 void png_encode(benchmark::State& state)
 {
     const QImage& page = tall_page();
-    const bool optimised = state.range(0) != 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray png = canvas::png_bytes(page, optimised);
+        const QByteArray png = canvas::png_bytes(page);
         bytes = png.size();
         benchmark::DoNotOptimize(png);
     }
     state.counters["KB"] = double(bytes) / 1024;
 }
-BENCHMARK(png_encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(png_encode)->Unit(benchmark::kMillisecond);
 
 // The reference: optipng's smallest of the export's PNG (its time is not the point).
 void optipng_o7(benchmark::State& state)
@@ -157,9 +156,7 @@ int main(int argc, char** argv)
         {
             { "lanczos_preview", "pillow_lanczos/0", 1.0 },
             { "lanczos_preview", "pillow_lanczos/1", 1.0 },
-            { "png_encode/0", "optipng_o7", 1.05, "KB" },
-            { "png_encode/1", "optipng_o7", 1.05, "KB" },
-            { "png_encode/0", "", 150.0 },
-            { "png_encode/1", "", 150.0 },
+            { "png_encode", "optipng_o7", 1.05, "KB" },
+            { "png_encode", "", 150.0 },
         });
 }

@@ -2,34 +2,52 @@
 
 #include "core/errors.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSysInfo>
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace tarvo::canvas {
 
 namespace {
 
+// Rows of the trial sample: bands of this many rows, one in every SAMPLE_EVERY rows.
+constexpr int SAMPLE_ROWS = 16;
+constexpr int SAMPLE_EVERY = 128;
+// zlib levels of the trials and of the file; level 8 searches long enough to find the repeats of
+// large flat areas that make optipng's smallest files.
+constexpr int TRIAL_LEVEL = 3;
+constexpr int FILE_LEVEL = 8;
+
 struct Sink {
     QByteArray bytes;
+    qsizetype counted = 0;
+    bool count_only = false;
 };
 
 void append(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<Sink*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (sink->count_only)
+        sink->counted += qsizetype(length);
+    else
+        sink->bytes.append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
 void no_flush(png_structp) { }
 
-// Rendered pages are large flat areas with anti-aliased text: unfiltered rows compress best and fastest.
-bool write_optimised(const QImage& source, Sink& sink)
+// How one image is written: its filters (none, or libpng's choice per row) and zlib settings.
+struct Settings {
+    int filters = PNG_FILTER_NONE;
+    int level = FILE_LEVEL;
+};
+
+// Writes an image of Format_RGB32 (the alpha byte is dropped) or Format_RGBA8888.
+bool write(const QImage& image, const Settings& settings, Sink& sink)
 {
-    const bool alpha = source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB32);
+    const bool alpha = image.format() == QImage::Format_RGBA8888;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -42,8 +60,9 @@ bool write_optimised(const QImage& source, Sink& sink)
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
         alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
         PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filters);
+    png_set_compression_level(png, settings.level);
+    png_set_compression_mem_level(png, 9);
     png_write_info(png, info);
     if (!alpha) {
         // RGB32 holds each pixel as one 0xffRRGGBB word; libpng drops the filler byte
@@ -61,24 +80,68 @@ bool write_optimised(const QImage& source, Sink& sink)
     return true;
 }
 
+// True when some pixel is not fully opaque.
+bool has_transparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (std::any_of(line, line + argb.width(), [](QRgb p) { return qAlpha(p) != 255; }))
+            return true;
+    }
+    return false;
+}
+
+// Bands of rows spread over the whole image, for the trials.
+QImage sample(const QImage& image)
+{
+    if (image.height() <= SAMPLE_EVERY)
+        return image;
+    const int bands = image.height() / SAMPLE_EVERY;
+    QImage strip(image.width(), bands * SAMPLE_ROWS, image.format());
+    for (int b = 0; b < bands; ++b)
+        for (int r = 0; r < SAMPLE_ROWS; ++r)
+            std::copy_n(
+                image.constScanLine(b * SAMPLE_EVERY + r), image.bytesPerLine(), strip.scanLine(b * SAMPLE_ROWS + r));
+    return strip;
+}
+
+// The filters of the smaller trial, as optipng's trials choose them: rendered pages (large flat
+// areas with anti-aliased text) compress best unfiltered, photographs with libpng's filter per row.
+int chosen_filters(const QImage& image)
+{
+    const QImage strip = sample(image);
+    qsizetype best = -1;
+    int chosen = PNG_FILTER_NONE;
+    for (const int filters : { PNG_FILTER_NONE, PNG_ALL_FILTERS }) {
+        Sink counter;
+        counter.count_only = true;
+        if (!write(strip, { filters, TRIAL_LEVEL }, counter))
+            return PNG_FILTER_NONE;
+        if (best < 0 || counter.counted < best) {
+            best = counter.counted;
+            chosen = filters;
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
-QByteArray png_bytes(const QImage& image, bool optimised)
+QByteArray png_bytes(const QImage& source)
 {
-    if (optimised) {
+    if (!source.isNull()) {
+        // an image without a transparent pixel is written as RGB, as optipng would reduce it
+        const QImage image
+            = source.convertToFormat(has_transparency(source) ? QImage::Format_RGBA8888 : QImage::Format_RGB32);
         Sink sink;
         sink.bytes.reserve(qsizetype(image.width()) * image.height() / 4);
-        if (!image.isNull() && write_optimised(image, sink))
+        if (write(image, { chosen_filters(image), FILE_LEVEL }, sink))
             return sink.bytes;
-        throw PlatformError(QStringLiteral("Das Bild kann nicht als PNG gespeichert werden."));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw PlatformError(QStringLiteral("Das Bild kann nicht als PNG gespeichert werden."), writer.errorString());
-    return bytes;
+    throw PlatformError(QStringLiteral("Das Bild kann nicht als PNG gespeichert werden."));
 }
 
 } // namespace tarvo::canvas

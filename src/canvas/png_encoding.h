@@ -5,8 +5,9 @@
 
 namespace tarvo::canvas {
 
-// PNG bytes of an image. `optimised` trades a little time for a smaller file (the upload picture);
-// otherwise the encoder's default settings apply (the export). PlatformError if encoding fails.
-QByteArray png_bytes(const QImage& image, bool optimised = false);
+// PNG bytes of an image (the export pages and the upload picture): RGB when no pixel is transparent,
+// filtered or not as a trial on a sample of rows decides, and deflated at zlib's level 8, which comes
+// within a few percent of `optipng -o7`. PlatformError if encoding fails.
+QByteArray png_bytes(const QImage& image);
 
 } // namespace tarvo::canvas

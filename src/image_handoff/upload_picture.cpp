@@ -68,7 +68,7 @@ QString prepare(const reports::MatchRecord& record, const Json& settings, const 
     }
     const QImage page = graphics::render(graphic, social, QStringLiteral("Ausführlich"), upload_format()).first();
     const QString name = filename(record);
-    const QByteArray png = canvas::png_bytes(page, true);
+    const QByteArray png = canvas::png_bytes(page);
 
     const QString subfolder = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::Id128));
     make_folder(subfolder);

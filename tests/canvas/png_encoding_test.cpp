@@ -7,10 +7,10 @@
 namespace tarvo::canvas {
 namespace {
 
-QImage sample(QImage::Format format)
+QImage sample(QImage::Format format, int alpha)
 {
     QImage img(301, 97, format);
-    img.fill(QColor(0x18, 0x23, 0x2B, 200));
+    img.fill(QColor(0x18, 0x23, 0x2B, alpha));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(213, 175, 54));
@@ -25,25 +25,51 @@ TEST(PngEncoding, DecodesToTheSamePixels)
     struct Case {
         const char* name;
         QImage::Format format;
-        bool optimised;
+        int alpha; // of the ground
+        bool transparent; // written with an alpha channel
     };
     const Case cases[] = {
-        { "page, optimised", QImage::Format_RGB32, true },
-        { "page, default", QImage::Format_RGB32, false },
-        { "transparent, optimised", QImage::Format_ARGB32, true },
-        { "premultiplied, optimised", QImage::Format_ARGB32_Premultiplied, true },
-        { "rgb888, optimised", QImage::Format_RGB888, true },
+        { "page", QImage::Format_RGB32, 255, false },
+        { "transparent", QImage::Format_ARGB32, 200, true },
+        { "premultiplied", QImage::Format_ARGB32_Premultiplied, 200, true },
+        { "opaque with an alpha channel", QImage::Format_ARGB32_Premultiplied, 255, false },
+        { "rgb888", QImage::Format_RGB888, 255, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage src = sample(c.format);
-        const QByteArray png = png_bytes(src, c.optimised);
+        const QImage src = sample(c.format, c.alpha);
+        const QByteArray png = png_bytes(src);
         ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
         QImage back;
         ASSERT_TRUE(back.loadFromData(png, "png"));
-        EXPECT_EQ(back.hasAlphaChannel(), src.hasAlphaChannel());
+        EXPECT_EQ(back.hasAlphaChannel(), c.transparent);
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), src.convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+TEST(PngEncoding, PhotographsAndFlatPagesBothDecode)
+{
+    // a page of flat areas is written unfiltered, noise-like gradients with a filter per row; both
+    // decode to the same pixels, and the page comes out far smaller than its raw bytes
+    QImage page(640, 1100, QImage::Format_RGB32);
+    page.fill(QColor(0x18, 0x23, 0x2B));
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::white);
+    for (int y = 20; y < 1100; y += 40)
+        p.drawText(20, y, QStringLiteral("Heimsieg 5:3 · 3245 : 3190 Holz"));
+    p.end();
+    QImage photo(300, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * x + y) % 256, (x ^ y) & 255));
+    for (const QImage& src : { page, photo }) {
+        const QByteArray png = png_bytes(src);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "png"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), src);
+    }
+    EXPECT_LT(png_bytes(page).size(), page.sizeInBytes() / 20);
 }
 
 } // namespace
