@@ -1,8 +1,12 @@
-// Main window timings (aims: shown window < 0.5 s, six-starter load into the form < 0.1 s).
+// Main window timings (aims: shown window < 0.5 s, six-starter load into the form < 0.1 s), and the
+// history window with 10,000 entries to its first frame beside reading the file (aim: 50 ms).
 //   QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
 // Under Xvfb (scripts/xvfb bench_main) the window is drawn by a real X server.
 #include "main/app.h"
+#include "main/history_window.h"
 #include "main/start_settings.h"
+#include "store/store.h"
+#include "support/ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,14 +65,56 @@ void BM_LoadSixStarters(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSixStarters)->Unit(benchmark::kMillisecond);
 
+// A history of 10,000 handoffs, each with a confirmed picture.
+void write_history(const QString& folder)
+{
+    tarvo::Json history = tarvo::Json::array();
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        history.push_back({ { "time", "2026-03-" + std::to_string(1 + i % 28) + " 19:" + std::to_string(10 + i % 50) },
+            { "status", "bestätigt" }, { "game", "Spiel " + n + " · SKC Heim – KSV Gast" },
+            { "detail", "Automatisch übertragen, Bild hochgeladen." },
+            { "image_url", "https://example.org/bilder/" + n + ".png" } });
+    }
+    tarvo::store::save_json(QStringLiteral("history.json"), history, folder);
+}
+
+// "Übertragungsverlauf" with 10,000 entries, from the click to its first exposed frame.
+void BM_HistoryWindow(benchmark::State& state)
+{
+    tarvo::ui::QtDialogs dialogs;
+    QTemporaryDir data;
+    write_history(data.path());
+    tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
+    for (auto _ : state) {
+        tarvo::app::HistoryWindow* history = window.open_history();
+        if (!history || !QTest::qWaitForWindowExposed(history))
+            state.SkipWithError("history window not shown");
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete history;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HistoryWindow)->Unit(benchmark::kMillisecond);
+
+// The reference: reading the same history file.
+void BM_ReadHistoryFile(benchmark::State& state)
+{
+    QTemporaryDir data;
+    write_history(data.path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            tarvo::store::read_json(QStringLiteral("history.json"), tarvo::Json::array(), data.path()));
+}
+BENCHMARK(BM_ReadHistoryFile)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::bench::run_with_ratios(
+        argc, argv, { { "BM_HistoryWindow", "", 50.0 }, { "BM_HistoryWindow", "BM_ReadHistoryFile" } });
 }

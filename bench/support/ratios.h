@@ -59,9 +59,10 @@ public:
             const double ref = value(r.reference);
             if (ref <= 0)
                 continue;
-            std::printf("%-34s %9.1f %-2s %-28s %9.1f %-2s %7.2f %5.2fx\n",
+            const std::string aim = r.aim > 0 ? std::to_string(r.aim).substr(0, 4) + "x" : std::string();
+            std::printf("%-34s %9.1f %-2s %-28s %9.1f %-2s %7.2f %6s\n",
                 (r.measure + (by_counter ? " " + unit : "")).c_str(), mine, by_counter ? "" : "ms", r.reference.c_str(),
-                ref, by_counter ? "" : "ms", mine / ref, r.aim);
+                ref, by_counter ? "" : "ms", mine / ref, aim.c_str());
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/json_form.h"
 #include "reports/match_record.h"
 
@@ -23,6 +25,8 @@ QString filename(const reports::MatchRecord& record);
 // The confirmed uploads of a transfer history (status "bestätigt" with an address), newest first;
 // entries with the same time keep their order.
 Json image_history(const Json& history);
+// The same entries where they stand in `history`, which must outlive the list.
+std::vector<const Json*> confirmed_uploads(const Json& history);
 
 // Renders the 9:16 "Ausführlich" page from the settings' `social` map, writes it as a small PNG
 // named filename(record) into a fresh subfolder of `folder` (created when missing) and returns its

@@ -1,8 +1,8 @@
 #include "image_handoff/image_handoff.h"
 
-#include "core/errors.h"
 #include "canvas/club_themes.h"
 #include "canvas/png_encoding.h"
+#include "core/errors.h"
 #include "graphics/social.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace tarvo::image_handoff {
 
@@ -32,26 +34,39 @@ void make_folder(const QString& path)
 
 } // namespace
 
-Json image_history(const Json& history)
+std::vector<const Json*> confirmed_uploads(const Json& history)
 {
-    Json confirmed = Json::array();
     if (!history.is_array())
-        return confirmed;
+        return {};
+    // newest first by the time text, read once per entry
+    std::vector<std::pair<std::string_view, const Json*>> listed;
+    listed.reserve(history.size());
     for (const Json& entry : history) {
         if (!entry.is_object())
             continue;
         const auto url = entry.find("image_url");
         const auto status = entry.find("status");
-        if (url != entry.end() && url->is_string() && !url->get<std::string>().empty() && status != entry.end()
-            && *status == "bestätigt")
-            confirmed.push_back(entry);
+        if (url != entry.end() && url->is_string() && !url->get_ref<const std::string&>().empty()
+            && status != entry.end() && *status == "bestätigt") {
+            const auto t = entry.find("time");
+            listed.emplace_back(t != entry.end() && t->is_string() ? std::string_view(t->get_ref<const std::string&>())
+                                                                   : std::string_view(),
+                &entry);
+        }
     }
-    const auto time = [](const Json& entry) {
-        const auto t = entry.find("time");
-        return t != entry.end() && t->is_string() ? t->get<std::string>() : std::string();
-    };
-    std::stable_sort(
-        confirmed.begin(), confirmed.end(), [&](const Json& a, const Json& b) { return time(a) > time(b); });
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const Json*> entries;
+    entries.reserve(listed.size());
+    for (const auto& [time, entry] : listed)
+        entries.push_back(entry);
+    return entries;
+}
+
+Json image_history(const Json& history)
+{
+    Json confirmed = Json::array();
+    for (const Json* entry : confirmed_uploads(history))
+        confirmed.push_back(*entry);
     return confirmed;
 }
 

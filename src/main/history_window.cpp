@@ -7,7 +7,7 @@
 #include "ui/keyboard.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,20 +28,42 @@ QString text_of(const Json& entry, const char* key)
 
 QString history_text(const Json& history)
 {
-    QString text;
     if (!history.is_array())
-        return text;
+        return {};
+    // one paragraph per entry, its lines apart by line separators (which the plain text gives as line
+    // ends): a long history makes a third of the paragraphs the text view would have to lay out
+    const std::string line_end = "\u2028";
+    const auto add = [](std::string& text, const Json& entry, const char* key) {
+        const auto value = entry.find(key);
+        if (value != entry.end() && value->is_string())
+            text += value->get_ref<const std::string&>();
+    };
+    std::string text;
     // the file is appended to, so the newest entry stands last
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        text += text_of(*it, "time") + QStringLiteral(" | ") + text_of(*it, "status") + QStringLiteral(" | ")
-            + text_of(*it, "game") + QLatin1Char('\n') + text_of(*it, "detail") + QStringLiteral("\n\n");
-    return text;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        const bool object = it->is_object();
+        if (object)
+            add(text, *it, "time");
+        text += " | ";
+        if (object)
+            add(text, *it, "status");
+        text += " | ";
+        if (object)
+            add(text, *it, "game");
+        text += line_end;
+        if (object)
+            add(text, *it, "detail");
+        text += line_end;
+        text += '\n';
+    }
+    return QString::fromStdString(text);
 }
 
 HistoryWindow::HistoryWindow(App& app, Json history)
     : QWidget(&app, Qt::Window)
     , m_app(app)
-    , m_confirmed(image_handoff::image_history(history))
+    , m_history(std::move(history))
+    , m_confirmed(image_handoff::confirmed_uploads(m_history))
 {
     setObjectName(QStringLiteral("history_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,7 +76,7 @@ HistoryWindow::HistoryWindow(App& app, Json history)
     m_text->setObjectName(QStringLiteral("history_text"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setPlainText(history_text(history));
+    m_text->setPlainText(history_text(m_history));
     m_text->setAccessibleName(QStringLiteral("Übertragungsverlauf"));
     column->addWidget(m_text, 1);
 
@@ -65,12 +87,20 @@ HistoryWindow::HistoryWindow(App& app, Json history)
     m_images = new QComboBox(this);
     m_images->setObjectName(QStringLiteral("history_images"));
     m_images->setEditable(false);
+    // a long history is listed without measuring each entry: the box is 90 characters wide and every
+    // row of its list as high as the first
+    m_images->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_images->setMinimumContentsLength(90);
+    if (auto* list = qobject_cast<QListView*>(m_images->view()))
+        list->setUniformItemSizes(true);
+    QStringList items;
+    items.reserve(qsizetype(m_confirmed.size()));
     int number = 0;
-    for (const Json& entry : m_confirmed)
-        m_images->addItem(QString::number(++number) + QStringLiteral(": ") + text_of(entry, "time")
-            + QStringLiteral(" | ") + text_of(entry, "game"));
+    for (const Json* entry : m_confirmed)
+        items.append(QString::number(++number) + QStringLiteral(": ") + text_of(*entry, "time") + QStringLiteral(" | ")
+            + text_of(*entry, "game"));
+    m_images->addItems(items);
     m_images->setCurrentIndex(0);
-    m_images->setMinimumWidth(QFontMetrics(m_images->font()).averageCharWidth() * 90); // 90 characters
     m_images->setAccessibleName(QStringLiteral("Übermittelte Bilder"));
     column->addWidget(m_images);
     auto* show = new QPushButton(QStringLiteral("QR-Code zum gewählten Bild"), this);
@@ -84,7 +114,7 @@ image_handoff::QrWindow* HistoryWindow::open_selected()
 {
     if (!m_images || m_images->currentIndex() < 0)
         return nullptr;
-    const QString address = text_of(m_confirmed[size_t(m_images->currentIndex())], "image_url");
+    const QString address = text_of(*m_confirmed[size_t(m_images->currentIndex())], "image_url");
     return m_app.open_qr(address, this);
 }
 

@@ -30,13 +30,14 @@ public:
 
 private:
     App& m_app;
-    Json m_confirmed;
+    Json m_history;
+    std::vector<const Json*> m_confirmed; // into m_history
     QPlainTextEdit* m_text = nullptr;
     QComboBox* m_images = nullptr;
 };
 
 // The history as the window lists it: per entry, newest first, "time | status | game", the
-// detail and an empty line.
+// detail and an empty line; the lines of one entry end in QChar::LineSeparator, each entry in '\n'.
 QString history_text(const Json& history);
 
 } // namespace tarvo::app
