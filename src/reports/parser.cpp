@@ -157,6 +157,56 @@ bool read_block(const QString& block, StarterRow& row)
     return true;
 }
 
+// The body cut into one block per starter position. The report separates two positions by a row
+// holding only U+00A0; a re-save or re-print may draw that row as a plain blank or not at all. So a
+// block is also cut where a new position starts: at a pass line ("NNNNNN / …") after an away row
+// whose first following row of numbers is a home row. The pass line of an away substitute, also
+// after an away row, is followed by away rows, and a block between two U+00A0 rows holds no such
+// line, so a report with its gap rows gives the same blocks as before.
+QStringList starter_blocks(const QString& body)
+{
+    static const QRegularExpression separator(QStringLiteral("\\n\\s*\\x{a0}\\s*\\n"), UNICODE_CLASSES);
+    static const QRegularExpression pass_line(QStringLiteral("^\\d{6} / "), UNICODE_CLASSES);
+    // the patterns only on rows that can match them: a row of numbers starts with a digit, a home row
+    // holds its points after the last blank, an away row before the first
+    const auto home_row = [](const QString& line) {
+        return !line.isEmpty() && line[0].isDigit() && line.indexOf(QLatin1Char(',')) > line.lastIndexOf(QLatin1Char(' '))
+            && rx(HOME_LINE).match(line).hasMatch();
+    };
+    const auto away_row = [](const QString& line) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        return !line.isEmpty() && line[0].isDigit() && comma > 0 && comma < line.indexOf(QLatin1Char(' '))
+            && rx(AWAY_LINE).match(line).hasMatch();
+    };
+    const auto is_pass_line = [](const QString& line) {
+        return line.size() > 9 && line[7] == QLatin1Char('/') && pass_line.match(line).hasMatch();
+    };
+    QStringList blocks;
+    for (const QString& part : body.split(separator)) {
+        const QStringList lines = part.split(QLatin1Char('\n'));
+        qsizetype start = 0;
+        bool after_away = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (away_row(lines[i])) {
+                after_away = true;
+                continue;
+            }
+            if (!after_away || !is_pass_line(lines[i]))
+                continue;
+            qsizetype numbers = i + 1;
+            while (numbers < lines.size() && !home_row(lines[numbers]) && !away_row(lines[numbers]))
+                ++numbers;
+            if (numbers < lines.size() && home_row(lines[numbers])) {
+                blocks.append(lines.mid(start, i - start).join(QLatin1Char('\n')));
+                start = i;
+                after_away = false;
+            }
+        }
+        blocks.append(start == 0 ? part : lines.mid(start).join(QLatin1Char('\n')));
+    }
+    return blocks;
+}
+
 struct LeagueAlias {
     const char* printed;
     const char* term;
@@ -224,8 +274,7 @@ MatchRecord parse_text(const QString& text, const QString& source)
     else if (newline >= 0 && footer_at < 0)
         search(FOOTER, text);  // no footer at all: the footer's own failure
 
-    static const QRegularExpression separator(QStringLiteral("\\n\\s*\\x{a0}\\s*\\n"), UNICODE_CLASSES);
-    for (const QString& block : body.split(separator)) {
+    for (const QString& block : starter_blocks(body)) {
         StarterRow row;
         if (read_block(block, row))
             m.rows.push_back(std::move(row));
@@ -276,7 +325,13 @@ MatchRecord parse_text(const QString& text, const QString& source)
 
 MatchRecord parse(const QString& path)
 {
-    return parse_text(pdf_text(path), QFileInfo(path).fileName());
+    const QString text = pdf_text(path);
+    const QString shown = QFileInfo(path).fileName();
+    if (text.trimmed().isEmpty())  // a scanned page or a photo saved as PDF
+        throw InputError(QStringLiteral("Die PDF-Datei „%1“ enthält keinen Text (vielleicht ein eingescanntes Bild). "
+                                        "Bitte den Spielbericht als PDF aus dem Ergebnisprogramm speichern.")
+                             .arg(shown));
+    return parse_text(text, shown);
 }
 
 }  // namespace tarvo::reports

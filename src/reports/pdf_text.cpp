@@ -14,9 +14,12 @@
 #include <PDFDoc.h>
 #include <goo/GooString.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <mutex>
 
 namespace tarvo::reports {
@@ -35,8 +38,20 @@ bool is_gap_glyph(GfxFont* font, CharCode code, const Unicode* u, int uLen)
     return !name || std::strcmp(name, "space") == 0 || std::strcmp(name, "nbspace") == 0;
 }
 
+// One drawn glyph in the page's reading frame: `along` runs with the text, `down` from the top.
+struct Glyph {
+    double along = 0;
+    double end = 0;
+    double down = 0;
+    double size = 0;
+    qsizetype first = 0; // its characters in RowTextDevice::m_chars
+    int count = 0;
+    int order = 0; // drawing order, which decides between glyphs at the same place
+};
+
 // Hand-written: poppler's own text output treats U+00A0 as white space and drops the separator
-// rows, so this device takes every glyph in drawing order and lays out the rows itself.
+// rows, so this device collects every glyph with its place and lays out the rows itself. Rows are
+// built from the places, not the drawing order: a producer may draw a row in pieces, in any order.
 class RowTextDevice final : public OutputDev {
 public:
     bool upsideDown() override { return true; }
@@ -46,15 +61,21 @@ public:
 
     void startPage(int, GfxState*, XRef*) override
     {
-        m_lines.clear();
-        m_line.clear();
-        m_has_line = false;
+        for (auto& g : m_glyphs)
+            g.clear();
+        m_chars.clear();
     }
 
     void endPage() override
     {
-        finish_line();
-        m_pages.append(m_lines.join(QLatin1Char('\n')));
+        // text that runs in another direction than most of the page (a note up the margin) reads after it
+        int directions[4] = { 0, 1, 2, 3 };
+        std::stable_sort(std::begin(directions), std::end(directions),
+            [this](int a, int b) { return m_glyphs[a].size() > m_glyphs[b].size(); });
+        QStringList lines;
+        for (const int d : directions)
+            lay_out(m_glyphs[d], lines);
+        m_pages.append(lines.join(QLatin1Char('\n')));
     }
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode code, int,
@@ -69,61 +90,99 @@ public:
         }
         if (uLen <= 0)
             return;
-        double tx = 0, ty = 0, tdx = 0, tdy = 0;
+        double tx = 0, ty = 0, tdx = 0, tdy = 0, bx = 0, by = 0;
         state->transform(x, y, &tx, &ty);
         state->transformDelta(dx, dy, &tdx, &tdy);
-        const double size = std::max(state->getTransformedFontSize(), 1.0);
-
-        // a new printed row starts where the baseline moves by more than half a glyph height
-        if (m_has_line && std::abs(ty - m_y) > 0.5 * std::max(size, m_size))
-            finish_line();
-        if (!m_has_line) {
-            m_has_line = true;
-            m_y = ty;
-            m_size = size;
-            m_end_x = tx;
-            m_pending_blank = false;
-        } else if (tx - m_end_x > 0.15 * size || tx < m_end_x - 0.5 * size) {
-            m_pending_blank = true; // a gap or a jump back separates two cells
-        }
-
-        for (int i = 0; i < uLen; ++i) {
-            const char32_t c = u[i];
-            if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
-                m_pending_blank = true;
-                continue;
+        // the direction of the text's baseline on the device, whose y runs down the page as shown; a
+        // page's /Rotate and a rotated text matrix both turn it, and turning it back gives the upright page
+        const double* tm = state->getTextMat();
+        state->transformDelta(tm[0], tm[1], &bx, &by);
+        const int direction = std::abs(bx) >= std::abs(by) ? (bx >= 0 ? 0 : 2) : (by >= 0 ? 1 : 3); // right, down, left, up
+        // (along, down) = the device point turned back by `direction` quarter turns
+        const auto upright = [direction](double px, double py) {
+            switch (direction) {
+            case 1: return std::pair(py, -px);
+            case 2: return std::pair(-px, -py);
+            case 3: return std::pair(-py, px);
+            default: return std::pair(px, py);
             }
-            if (m_pending_blank && !m_line.isEmpty())
-                m_line.append(QLatin1Char(' '));
-            m_pending_blank = false;
-            // producers that shape "ff" or "fi" into one ligature glyph map it to U+FB00..U+FB06
-            if (c >= 0xFB00 && c <= 0xFB06)
-                m_line.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC));
-            else
-                m_line.append(QString::fromUcs4(&c, 1));
-        }
-        m_end_x = tx + tdx;
+        };
+        const auto [along, down] = upright(tx, ty);
+        const double advance = upright(tdx, tdy).first;
+        Glyph g;
+        g.along = along;
+        g.end = along + std::max(advance, 0.0);
+        g.down = down;
+        g.size = std::max(state->getTransformedFontSize(), 1.0);
+        g.first = m_chars.size();
+        g.count = uLen;
+        g.order = m_order++;
+        for (int i = 0; i < uLen; ++i)
+            m_chars.push_back(u[i]);
+        m_glyphs[direction].push_back(g);
     }
 
     QStringList take_pages() { return std::move(m_pages); }
 
 private:
-    void finish_line()
+    // Glyphs whose baselines lie within half a glyph height of a row's first baseline form that row;
+    // rows run top to bottom, glyphs left to right, and a gap or a blank between two glyphs is one blank.
+    void lay_out(std::vector<Glyph>& glyphs, QStringList& lines) const
     {
-        if (m_has_line && !m_line.isEmpty())
-            m_lines.append(m_line);
-        m_line.clear();
-        m_has_line = false;
+        std::sort(glyphs.begin(), glyphs.end(),
+            [](const Glyph& a, const Glyph& b) { return a.down != b.down ? a.down < b.down : a.order < b.order; });
+        for (size_t row = 0; row < glyphs.size();) {
+            size_t next = row + 1;
+            double size = glyphs[row].size;
+            while (next < glyphs.size()
+                && glyphs[next].down - glyphs[row].down <= 0.5 * std::max(size, glyphs[next].size)) {
+                size = std::max(size, glyphs[next].size);
+                ++next;
+            }
+            std::sort(glyphs.begin() + qsizetype(row), glyphs.begin() + qsizetype(next),
+                [](const Glyph& a, const Glyph& b) { return a.along != b.along ? a.along < b.along : a.order < b.order; });
+            const QString line = row_text(glyphs.data() + row, glyphs.data() + next);
+            if (!line.isEmpty())
+                lines.append(line);
+            row = next;
+        }
+    }
+
+    QString row_text(const Glyph* begin, const Glyph* end) const
+    {
+        QString line;
+        bool pending_blank = false;
+        double end_x = begin->along;
+        for (const Glyph* g = begin; g != end; ++g) {
+            if (g->along - end_x > 0.15 * g->size)
+                pending_blank = true; // a gap separates two cells
+            for (int i = 0; i < g->count; ++i) {
+                const char32_t c = m_chars[size_t(g->first + i)];
+                // blanks, and control codes that some re-saved fonts map their blank glyph to
+                if (c <= U' ') {
+                    pending_blank = true;
+                    continue;
+                }
+                if (pending_blank && !line.isEmpty())
+                    line.append(QLatin1Char(' '));
+                pending_blank = false;
+                // producers that shape "ff" or "fi" into one ligature glyph map it to U+FB00..U+FB06
+                if (c >= 0xFB00 && c <= 0xFB06)
+                    line.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC));
+                else if (c < 0x10000)
+                    line.append(QChar(char16_t(c)));
+                else
+                    line.append(QString::fromUcs4(&c, 1));
+            }
+            end_x = std::max(end_x, g->end);
+        }
+        return line;
     }
 
     QStringList m_pages;
-    QStringList m_lines;
-    QString m_line;
-    bool m_has_line = false;
-    bool m_pending_blank = false;
-    double m_y = 0;
-    double m_size = 0;
-    double m_end_x = 0;
+    std::vector<Glyph> m_glyphs[4]; // by the direction of their baseline
+    std::vector<char32_t> m_chars;
+    int m_order = 0;
 };
 
 std::mutex& poppler_mutex()

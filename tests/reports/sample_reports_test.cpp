@@ -228,14 +228,14 @@ const BadCase BAD_CASES[] = {
     { "kein_pdf.pdf", "Die Datei „kein_pdf.pdf“ ist keine PDF-Datei." },
     { "beschaedigt.pdf", "Die PDF-Datei „beschaedigt.pdf“ ist beschädigt und kann nicht gelesen werden." },
     { "passwort.pdf", "Die PDF-Datei „passwort.pdf“ ist mit einem Passwort geschützt." },
-    { "ohne_text.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)" },
+    { "ohne_text.pdf",
+        "Die PDF-Datei „ohne_text.pdf“ enthält keinen Text (vielleicht ein eingescanntes Bild). Bitte den "
+        "Spielbericht als PDF aus dem Ergebnisprogramm speichern." },
     { "ohne_klasse.pdf", "PDF-Aufbau nicht erkannt: Klasse: (.+?) / (.+)" },
     { "ohne_fusszeile.pdf", "PDF-Aufbau nicht erkannt: TP :[^\\n]+" },
     { "fusszeile_kurz.pdf", "Die Fußzeile des Spielberichts („TP :“) ist unvollständig." },
     { "fusszeile_punkte.pdf", "Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen." },
     { "senioren.pdf", "Für die Klasse „Senioren“ gibt es kein Meldeformular." },
-    // gap rows of ordinary blanks read as no gap: the starters run together
-    { "luecken_leerzeichen.pdf", "Vier Sätze je Starter konnten nicht erkannt werden." },
 };
 
 TEST(SampleReports, BadInputEndsWithOneGermanMessage)
@@ -251,6 +251,14 @@ TEST(SampleReports, BadInputEndsWithOneGermanMessage)
         }
         EXPECT_FALSE(record.has_value());
     }
+}
+
+// gap rows of ordinary blanks read as no gap; the starters are told apart by their own rows
+TEST(SampleReports, GapRowsOfBlanksGiveTheDescribedRecord)
+{
+    const QString file = QStringLiteral("bad/luecken_leerzeichen.pdf");
+    EXPECT_FALSE(pdf_text(data_path(QStringLiteral("reports/") + file)).contains(QChar(0x00A0)));
+    EXPECT_EQ(dump(parse(data_path(QStringLiteral("reports/") + file))), dump(expected_record(description(file))));
 }
 
 TEST(SampleReports, PageWithoutTextGivesEmptyText)

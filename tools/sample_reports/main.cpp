@@ -2,9 +2,14 @@
 // Writes every MATCHES_DIR/*.json as OUT_DIR/<file> (Qt) and as OUT_DIR/plain/<file>,
 // OUT_DIR/winansi/<file> and OUT_DIR/truetype/<file> (hand-written PDF, three font forms), and every
 // MATCHES_DIR/bad/*.json as the broken fixture OUT_DIR/bad/<file>.
+// make-sample-reports --sources MATCHES_DIR OUT_DIR NAME... writes the named matches as the inputs
+// of other producers (NAME.table.html, NAME.floating.html, NAME.fodt, NAME.ps, NAME.space-gaps.ps,
+// NAME.no-gaps.ps);
+// producer_forms.sh prints them to PDF.
 #include "match_sheet.h"
 #include "page_layout.h"
 #include "pdf_writers.h"
+#include "source_documents.h"
 
 #include "core/errors.h"
 #include "core/json_form.h"
@@ -86,6 +91,23 @@ void write_bad(const Json& d, const QString& what, const QString& out)
     save(path, bytes);
 }
 
+void write_sources(const QString& matches, const QString& out, const QStringList& names)
+{
+    for (const QString& name : names) {
+        QFile f(QDir(matches).filePath(name + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly))
+            throw InputError(QStringLiteral("„%1“ kann nicht gelesen werden.").arg(f.fileName()));
+        const auto pages = lay_out(read_sheet(parse_json(f.readAll(), name), name));
+        const QDir dir(out);
+        save(dir.filePath(name + QStringLiteral(".table.html")), html_table(pages));
+        save(dir.filePath(name + QStringLiteral(".floating.html")), html_floating(pages));
+        save(dir.filePath(name + QStringLiteral(".fodt")), flat_odt(pages));
+        save(dir.filePath(name + QStringLiteral(".ps")), postscript(pages));
+        save(dir.filePath(name + QStringLiteral(".space-gaps.ps")), postscript(pages, GapRows::space));
+        save(dir.filePath(name + QStringLiteral(".no-gaps.ps")), postscript(pages, GapRows::none));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,6 +117,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QStringLiteral("--sources")) {
+        try {
+            write_sources(args[2], args[3], args.mid(4));
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 2;
+        }
+        return 0;
+    }
     if (args.size() != 3) {
         std::fprintf(stderr, "Aufruf: make-sample-reports SPIELE-ORDNER AUSGABE-ORDNER\n");
         return 2;
