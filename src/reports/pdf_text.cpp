@@ -159,7 +159,7 @@ private:
             for (int i = 0; i < g->count; ++i) {
                 const char32_t c = m_chars[size_t(g->first + i)];
                 // blanks, and control codes that some re-saved fonts map their blank glyph to
-                if (c <= U' ') {
+                if (c <= 0x20) {
                     pending_blank = true;
                     continue;
                 }
