@@ -31,12 +31,81 @@ const QList<Club> CLUBS = {
         QStringLiteral("#271716") },
 };
 
-const QList<Format> FORMATS = {
-    { QStringLiteral("1:1 · 1080 × 1080"), 1080, 1080 },
-    { QStringLiteral("9:16 · 1080 × 1920"), 1080, 1920 },
+namespace {
+
+// the formats' and modes' texts, constant so that other globals may be made from them
+struct FormatEntry {
+    FormatKind kind;
+    const char* name;
+    const char* ratio;
+    int width;
+    int height;
+};
+constexpr FormatEntry FORMAT_TABLE[] = {
+    { FormatKind::square, "1:1 · 1080 × 1080", "1:1", 1080, 1080 },
+    { FormatKind::tall, "9:16 · 1080 × 1920", "9:16", 1080, 1920 },
 };
 
-const QStringList MODES = { QStringLiteral("Kompakt"), QStringLiteral("Ausführlich"), QStringLiteral("Detailserie") };
+struct ModeEntry {
+    Mode mode;
+    const char* name;
+};
+constexpr ModeEntry MODE_TABLE[] = {
+    { Mode::compact, "Kompakt" },
+    { Mode::detailed, "Ausführlich" },
+    { Mode::series, "Detailserie" },
+};
+
+Format format_from(const FormatEntry& e)
+{
+    return { e.kind, QString::fromUtf8(e.name), QString::fromUtf8(e.ratio), e.width, e.height };
+}
+
+QList<Format> all_formats()
+{
+    QList<Format> formats;
+    for (const FormatEntry& e : FORMAT_TABLE)
+        formats.append(format_from(e));
+    return formats;
+}
+
+QStringList all_modes()
+{
+    QStringList modes;
+    for (const ModeEntry& e : MODE_TABLE)
+        modes.append(QString::fromUtf8(e.name));
+    return modes;
+}
+
+} // namespace
+
+const QList<Format> FORMATS = all_formats();
+
+const QStringList MODES = all_modes();
+
+Format format_of(FormatKind kind)
+{
+    for (const FormatEntry& e : FORMAT_TABLE)
+        if (e.kind == kind)
+            return format_from(e);
+    return format_from(FORMAT_TABLE[0]);
+}
+
+QString mode_name(Mode mode)
+{
+    for (const ModeEntry& e : MODE_TABLE)
+        if (e.mode == mode)
+            return QString::fromUtf8(e.name);
+    return {};
+}
+
+std::optional<Mode> find_mode(const QString& name)
+{
+    for (const ModeEntry& e : MODE_TABLE)
+        if (name == QString::fromUtf8(e.name))
+            return e.mode;
+    return std::nullopt;
+}
 
 namespace {
 Json make_defaults()
@@ -50,8 +119,8 @@ Json make_defaults()
     d["secondary"] = "#FFFFFF";
     d["transparency"] = "86";
     d["title"] = "SPIELTAG";
-    d["mode"] = "Ausführlich";
-    d["format"] = "9:16 · 1080 × 1920";
+    d["mode"] = jstr(mode_name(Mode::detailed));
+    d["format"] = jstr(format_of(FormatKind::tall).name);
     return d;
 }
 } // namespace

@@ -26,9 +26,14 @@ extern const QList<Club> CLUBS;
 // transparency, title, mode, format (in this order).
 extern const Json DEFAULTS;
 
+// The image formats: square and tall.
+enum class FormatKind { square, tall };
+
 // One image format; FORMATS keeps the order in which the user sees them.
 struct Format {
+    FormatKind kind = FormatKind::square;
     QString name; // "1:1 · 1080 × 1080"
+    QString ratio; // "1:1"
     int width = 0;
     int height = 0;
     QSize size() const { return { width, height }; }
@@ -38,9 +43,18 @@ extern const QList<Format> FORMATS;
 
 // The entry of a format name, or none.
 std::optional<Format> find_format(const QString& name);
+// The entry of a kind (usable while the program's globals are made).
+Format format_of(FormatKind kind);
+
+// The display modes.
+enum class Mode { compact, detailed, series };
 
 // "Kompakt", "Ausführlich", "Detailserie".
 extern const QStringList MODES;
+
+// The name of a mode (usable while the program's globals are made); the mode of a name, or none.
+QString mode_name(Mode mode);
+std::optional<Mode> find_mode(const QString& name);
 
 // The settings of a club preset; InputError for a name outside CLUBS.
 Json preset(const QString& club);

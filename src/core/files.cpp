@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include "core/system_text.h"
 #include "platform/atomic_file.h"
 #include "platform/file_ops.h"
 
@@ -12,11 +13,6 @@ namespace {
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString text_of(const platform::SystemError& error)
-{
-    return QString::fromStdString(error.text());
 }
 
 } // namespace
@@ -37,7 +33,7 @@ void replace_file_atomically(const QString& target, const QByteArray& data, cons
         platform::replace_file_atomically(
             native_path(target), std::string_view(data.constData(), size_t(data.size())), native_path(tmp_path));
     } catch (const platform::SystemError& error) {
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(shown(target)), text_of(error));
+        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(shown(target)), system_text(error));
     }
 }
 
@@ -47,7 +43,7 @@ void make_folders(const QString& path)
         platform::make_folders(native_path(path));
     } catch (const platform::SystemError& error) {
         throw PlatformError(
-            QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(shown(path)), text_of(error));
+            QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(shown(path)), system_text(error));
     }
 }
 
@@ -58,8 +54,8 @@ void rename_replacing(const QString& from, const QString& to)
     } catch (const platform::SystemError& error) {
         const QString message = QStringLiteral("„%1“ konnte nicht ersetzt werden.").arg(shown(to));
         if (platform::is_access_denied(error))
-            throw AccessDenied(message, text_of(error));
-        throw PlatformError(message, text_of(error));
+            throw AccessDenied(message, system_text(error));
+        throw PlatformError(message, system_text(error));
     }
 }
 
@@ -76,7 +72,7 @@ void flush_to_disk(QFile& file)
     try {
         platform::flush_to_disk(native_path(file.fileName()));
     } catch (const platform::SystemError& error) {
-        throw PlatformError(message, text_of(error));
+        throw PlatformError(message, system_text(error));
     }
 }
 

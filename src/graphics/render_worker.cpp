@@ -58,7 +58,7 @@ void RenderWorker::run()
             m_waiting.reset();
         }
         RenderResult result = render_job(job);
-        m_results->post(QStringLiteral("pages"), std::move(result));
+        m_results->post(ui::WorkerEvent::done, std::move(result));
     }
 }
 

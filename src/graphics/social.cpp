@@ -4,6 +4,7 @@
 #include "canvas/png_encoding.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/system_text.h"
 #include "layout/page_presets.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
     const bool created = std::filesystem::create_directory(std::filesystem::path(target.toStdU16String()), ec);
     if (ec)
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ kann nicht angelegt werden.").arg(target),
-            QString::fromLocal8Bit(ec.message()));
+            system_text(ec));
     if (!created)
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ existiert bereits.").arg(target));
     for (qsizetype n = 0; n < pages.size(); ++n) {

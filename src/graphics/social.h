@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/club_themes.h"
 #include "core/json_form.h"
 #include "reports/match_record.h"
 
@@ -16,7 +17,7 @@ namespace tarvo::graphics {
 // or null (DEFAULTS apply); an empty format name means the first of FORMATS. Checks, in order:
 // the format name, the set details, the mode.
 QList<QImage> render(const reports::MatchRecord& record, const Json& settings = Json(),
-    const QString& mode = QStringLiteral("Kompakt"), const QString& format_name = {});
+    const QString& mode = canvas::mode_name(canvas::Mode::compact), const QString& format_name = {});
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 

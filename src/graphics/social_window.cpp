@@ -188,7 +188,7 @@ void SocialWindow::set_post_text(const QString& text)
 
 void SocialWindow::update_report_box()
 {
-    m_include_report->setEnabled(mode() == u"Detailserie"_s);
+    m_include_report->setEnabled(canvas::find_mode(mode()) == canvas::Mode::series);
 }
 
 void SocialWindow::schedule()

@@ -1,8 +1,6 @@
 #include "handoff/bidi_browser.h"
 
-#include "handoff/browser_start.h"
 #include "handoff/websocket_transport.h"
-#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,11 +67,8 @@ nlohmann::json plain(const nlohmann::json& remote)
 
 BidiBrowser::BidiBrowser(
     const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
-    : Browser(name)
+    : LaunchedBrowser(name, "browser.close", std::chrono::seconds(3))
 {
-    const std::filesystem::path program = browser_program(name);
-    m_profile = fresh_profile(name);
-    m_profile_path = m_profile->path();
     QFile prefs(QDir(m_profile_path).filePath(QStringLiteral("user.js")));
     if (!prefs.open(QIODevice::WriteOnly) || prefs.write(PREFERENCES) < 0)
         throw OperationError(name + QStringLiteral(": Das temporäre Browserprofil konnte nicht angelegt werden."));
@@ -87,14 +82,7 @@ BidiBrowser::BidiBrowser(
 #ifdef Q_OS_WIN
     args.emplace_back("-wait-for-browser"); // its launcher stays until the browser ends
 #endif
-    for (const QString& arg : arguments)
-        args.push_back(arg.toStdString());
-    args.emplace_back("about:blank");
-    try {
-        m_process = std::make_shared<platform::ProcessTree>(program, args);
-    } catch (const platform::SystemError& e) {
-        throw OperationError(name + QStringLiteral(" konnte nicht gestartet werden: ") + QString::fromStdString(e.text()));
-    }
+    start_program(std::move(args), arguments);
     try {
         const int port = wait_for_port();
         std::unique_ptr<Transport> transport;
@@ -168,11 +156,6 @@ nlohmann::json BidiBrowser::command(const std::string& method, const nlohmann::j
             throw OperationError(closed);
         throw;
     }
-}
-
-QString BidiBrowser::profile_folder() const
-{
-    return m_profile_path;
 }
 
 void BidiBrowser::open(const QString& address)
@@ -312,27 +295,6 @@ void BidiBrowser::close_window()
         return;
     }
     command("browsingContext.close", { { "context", m_context } });
-}
-
-void BidiBrowser::quit()
-{
-    if (m_quit)
-        return;
-    m_quit = true;
-    if (m_remote && !m_remote->ended() && m_process && m_process->running()) {
-        try {
-            m_remote->call("browser.close", nlohmann::json::object(), {}, std::chrono::seconds(5));
-        } catch (const std::exception&) {
-        }
-        for (int i = 0; i < 150 && m_process->running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    m_remote.reset();
-    if (m_process)
-        m_process->end(500);
-    m_process.reset();
-    if (m_profile)
-        m_profile->remove();
 }
 
 } // namespace tarvo::handoff

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "handoff/browser.h"
-#include "handoff/remote_session.h"
-#include "platform/process_tree.h"
-
-#include <QTemporaryDir>
+#include "handoff/browser_start.h"
 
 #include <atomic>
 #include <functional>
@@ -14,19 +10,16 @@ namespace tarvo::handoff {
 
 // Firefox over WebDriver BiDi: its own remote agent on a loopback port that Firefox chooses and
 // writes into the fresh profile.
-class BidiBrowser final : public Browser {
+class BidiBrowser final : public LaunchedBrowser {
 public:
     BidiBrowser(const QString& name, const QStringList& arguments,
         const std::function<void(const QString&)>& prepare_profile);
     ~BidiBrowser() override;
 
-    QString profile_folder() const override;
-    void set_page_load_timeout(int seconds) override { m_load_timeout = std::chrono::seconds(seconds); }
     void open(const QString& address) override;
     QString current_url() override;
     QStringList window_handles() override;
     void close_window() override;
-    void quit() override;
 
 protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
@@ -45,14 +38,8 @@ private:
         std::chrono::milliseconds timeout = std::chrono::seconds(60));
     nlohmann::json script(const Element* self, const std::string& function, const nlohmann::json& arguments);
 
-    std::unique_ptr<QTemporaryDir> m_profile;
-    QString m_profile_path;
-    std::shared_ptr<platform::ProcessTree> m_process;
-    std::unique_ptr<RemoteSession> m_remote;
     std::string m_context; // the tab's browsing context
     std::atomic<bool> m_tab_gone { false };
-    std::chrono::milliseconds m_load_timeout { std::chrono::seconds(300) };
-    bool m_quit = false;
 };
 
 } // namespace tarvo::handoff

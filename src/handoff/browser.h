@@ -105,6 +105,7 @@ public:
                 if (std::optional<T> result = condition())
                     return *result;
             } catch (const StaleElement&) {
+                // the page replaced the element meanwhile: the condition looks again
             }
             if (std::chrono::steady_clock::now() >= until)
                 throw WaitTimeout(timeout_message);

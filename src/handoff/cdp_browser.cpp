@@ -1,8 +1,6 @@
 #include "handoff/cdp_browser.h"
 
-#include "handoff/browser_start.h"
 #include "handoff/pipe_transport.h"
-#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +37,8 @@ bool closed_session(const RemoteError& e)
 
 CdpBrowser::CdpBrowser(
     const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
-    : Browser(name)
+    : LaunchedBrowser(name, "Browser.close", std::chrono::seconds(2))
 {
-    const std::filesystem::path program = browser_program(name);
-    m_profile = fresh_profile(name);
-    m_profile_path = m_profile->path();
     if (prepare_profile)
         prepare_profile(m_profile_path);
 
@@ -55,15 +50,8 @@ CdpBrowser::CdpBrowser(
         "--disable-sync", "--disable-default-apps", "--password-store=basic" };
     if (name == QStringLiteral("Edge"))
         args.emplace_back("--edge-skip-compat-layer-relaunch"); // a relaunched Edge would lose the pipe
-    for (const QString& arg : arguments)
-        args.push_back(arg.toStdString());
-    args.emplace_back("about:blank");
     const platform::ControlPipe pipe { "--remote-debugging-io-pipes=" };
-    try {
-        m_process = std::make_shared<platform::ProcessTree>(program, args, &pipe);
-    } catch (const platform::SystemError& e) {
-        throw OperationError(name + QStringLiteral(" konnte nicht gestartet werden: ") + QString::fromStdString(e.text()));
-    }
+    start_program(std::move(args), arguments, &pipe);
     m_remote = std::make_unique<RemoteSession>(
         name, RemoteSession::Dialect::devtools, std::make_unique<PipeTransport>(m_process));
     m_remote->on_event = [this](const std::string& method, const nlohmann::json& params, const std::string& session) {
@@ -148,11 +136,6 @@ nlohmann::json CdpBrowser::page(const std::string& method, const nlohmann::json&
             throw OperationError(closed);
         throw;
     }
-}
-
-QString CdpBrowser::profile_folder() const
-{
-    return m_profile_path;
 }
 
 void CdpBrowser::open(const QString& address)
@@ -293,27 +276,6 @@ QStringList CdpBrowser::window_handles()
 void CdpBrowser::close_window()
 {
     m_remote->call("Target.closeTarget", { { "targetId", m_target } });
-}
-
-void CdpBrowser::quit()
-{
-    if (m_quit)
-        return;
-    m_quit = true;
-    if (m_remote && !m_remote->ended() && m_process && m_process->running()) {
-        try {
-            m_remote->call("Browser.close", nlohmann::json::object(), {}, std::chrono::seconds(5));
-        } catch (const std::exception&) {
-        }
-        for (int i = 0; i < 100 && m_process->running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (m_process)
-        m_process->end(500);
-    m_remote.reset(); // waits for the pipe's reader, which the end of the browser ended
-    m_process.reset();
-    if (m_profile)
-        m_profile->remove();
 }
 
 } // namespace tarvo::handoff

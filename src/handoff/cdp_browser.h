@@ -1,10 +1,6 @@
 #pragma once
 
-#include "handoff/browser.h"
-#include "handoff/remote_session.h"
-#include "platform/process_tree.h"
-
-#include <QTemporaryDir>
+#include "handoff/browser_start.h"
 
 #include <atomic>
 #include <functional>
@@ -15,19 +11,16 @@ namespace tarvo::handoff {
 
 // Chrome or Edge over the DevTools protocol through the browser's control pipe; no debugging port
 // is opened, so no other local program can take the browser over.
-class CdpBrowser final : public Browser {
+class CdpBrowser final : public LaunchedBrowser {
 public:
     CdpBrowser(const QString& name, const QStringList& arguments,
         const std::function<void(const QString&)>& prepare_profile);
     ~CdpBrowser() override;
 
-    QString profile_folder() const override;
-    void set_page_load_timeout(int seconds) override { m_load_timeout = std::chrono::seconds(seconds); }
     void open(const QString& address) override;
     QString current_url() override;
     QStringList window_handles() override;
     void close_window() override;
-    void quit() override;
 
 protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
@@ -48,17 +41,11 @@ private:
     nlohmann::json page(const std::string& method, const nlohmann::json& params);
     void on_event(const std::string& method, const nlohmann::json& params, const std::string& session);
 
-    std::unique_ptr<QTemporaryDir> m_profile;
-    QString m_profile_path;
-    std::shared_ptr<platform::ProcessTree> m_process;
-    std::unique_ptr<RemoteSession> m_remote;
     std::string m_target; // the page's target id
     std::string m_session; // its flat session
     std::string m_frame; // its main frame
     std::atomic<bool> m_page_gone { false };
     std::set<std::string> m_loaded; // loader ids whose load event came
-    std::chrono::milliseconds m_load_timeout { std::chrono::seconds(300) };
-    bool m_quit = false;
 };
 
 } // namespace tarvo::handoff

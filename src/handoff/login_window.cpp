@@ -236,7 +236,7 @@ void LoginWindow::test()
             text = QStringLiteral("Anmeldung fehlgeschlagen. Bitte Benutzername, Passwort, Kontostatus und "
                                   "Internetverbindung prüfen. Es wurde keine Meldung gesendet.");
         }
-        results->post(QStringLiteral("result"), text);
+        results->post(ui::WorkerEvent::done, text);
     });
 }
 

@@ -29,6 +29,7 @@ void read_messages(const std::shared_ptr<platform::ProcessTree>& process, const 
         try {
             got = process->read(buffer.data(), buffer.size());
         } catch (const platform::SystemError&) {
+            // a pipe that cannot be read any more has ended, as a closed one has
         }
         const std::lock_guard lock(state->mutex);
         if (got == 0) {

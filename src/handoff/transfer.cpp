@@ -1,6 +1,7 @@
 #include "handoff/transfer.h"
 
 #include "core/build_config.h"
+#include "core/system_text.h"
 #include "handoff/credentials.h"
 #include "handoff/payload.h"
 #include "handoff/site_login.h"
@@ -273,7 +274,7 @@ private:
         } catch (const std::exception& e) {
             const auto* error = dynamic_cast<const Error*>(&e);
             throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + TRANSFER_SITE
-                + QStringLiteral(" prüfen. ") + (error ? error->message() : QString::fromLocal8Bit(e.what())));
+                + QStringLiteral(" prüfen. ") + (error ? error->message() : platform_text(e.what())));
         }
     }
 

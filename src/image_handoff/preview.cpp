@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "image_handoff/image_handoff.h"
-#include "update_core/curl_handle.h"
+#include "http/curl_handle.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -45,15 +45,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 }
 
 // One GET without following redirects: the body, or the redirect target in `next`.
-QByteArray request(const QString& url, const update::HttpOptions& options, long timeout_ms, QString& next)
+QByteArray request(const QString& url, const http::HttpOptions& options, long timeout_ms, QString& next)
 {
-    const update::CurlEasy easy(curl_easy_init());
+    const http::CurlEasy easy(curl_easy_init());
     if (!easy)
         unreachable();
     CURL* h = easy.get();
     Body body;
     body.easy = h;
-    const update::CurlList route = update::set_connection(h, url, true, options);
+    const http::CurlList route = http::set_connection(h, url, true, options);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht");
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
@@ -82,9 +82,9 @@ QString preview_failure_message()
     return QStringLiteral("Bildvorschau nicht erreichbar. Der gespeicherte Link bleibt verfügbar.");
 }
 
-QImage fetch_preview(const QString& address, const update::HttpOptions& options, std::chrono::milliseconds timeout)
+QImage fetch_preview(const QString& address, const http::HttpOptions& options, std::chrono::milliseconds timeout)
 {
-    if (!update::init_downloads())
+    if (!http::init_downloads())
         unreachable();
     const Clock::time_point deadline = Clock::now() + timeout;
     QString url = checked_url(address);

@@ -41,7 +41,7 @@ QString no_picture()
 
 } // namespace
 
-QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, update::HttpOptions http)
+QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, http::HttpOptions http)
     : QWidget(parent, Qt::Window)
     , m_entries(std::move(entries))
     , m_load_preview(load_preview)
@@ -54,7 +54,7 @@ QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool l
     resize(1000, 780);
     setMinimumSize(850, 650);
     if (m_load_preview)
-        update::init_downloads();
+        http::init_downloads();
     build();
     if (!m_entries.empty()) {
         int chosen = 0;
@@ -184,7 +184,7 @@ void QrWindow::run_selection()
             result.image = QImage();
             result.message = preview_failure_message();
         }
-        results->post(QStringLiteral("preview"), result);
+        results->post(ui::WorkerEvent::done, result);
     });
 }
 
@@ -218,7 +218,7 @@ void QrWindow::copy_link() const
 }
 
 QrWindow* show_qr(QWidget* parent, const QString& data_folder, const QString& address, bool load_preview,
-    const update::HttpOptions& http)
+    const http::HttpOptions& http)
 {
     Json entries = image_history(store::read_json(QStringLiteral("history.json"), Json::array(), data_folder));
     if (!address.isEmpty()) {

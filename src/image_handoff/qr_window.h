@@ -2,7 +2,7 @@
 
 #include "core/json_form.h"
 #include "ui/event_queue.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QImage>
 #include <QString>
@@ -33,7 +33,7 @@ struct PreviewResult {
 class QrWindow : public QWidget {
     Q_OBJECT
 public:
-    QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, update::HttpOptions http);
+    QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, http::HttpOptions http);
 
     // Selects entry `index` as the user would and runs the selection.
     void select(int index);
@@ -55,7 +55,7 @@ private:
 
     Json m_entries;
     bool m_load_preview;
-    update::HttpOptions m_http;
+    http::HttpOptions m_http;
     int m_generation = 0;
     std::shared_ptr<ui::EventQueue<PreviewResult>> m_results;
     ui::Poller* m_poller = nullptr;
@@ -73,6 +73,6 @@ private:
 // load_preview false nothing is downloaded. `http` may add trust in a test CA and steer the
 // connection; it never turns verification off. Errors reading the history pass through.
 QrWindow* show_qr(QWidget* parent, const QString& data_folder, const QString& address = {}, bool load_preview = true,
-    const update::HttpOptions& http = {});
+    const http::HttpOptions& http = {});
 
 } // namespace tarvo::image_handoff

@@ -19,10 +19,7 @@ namespace {
 
 QString upload_format()
 {
-    for (const canvas::Format& f : canvas::FORMATS)
-        if (f.name.startsWith(QStringLiteral("9:16")))
-            return f.name;
-    throw InputError(QStringLiteral("Kein 9:16-Format vorhanden."));
+    return canvas::format_of(canvas::FormatKind::tall).name;
 }
 
 void make_folder(const QString& path)
@@ -81,7 +78,7 @@ QString prepare(const reports::MatchRecord& record, const Json& settings, const 
         if (stored != settings.end() && stored->is_object())
             social = *stored;
     }
-    const QImage page = graphics::render(graphic, social, QStringLiteral("Ausführlich"), upload_format()).first();
+    const QImage page = graphics::render(graphic, social, canvas::mode_name(canvas::Mode::detailed), upload_format()).first();
     const QString name = filename(record);
     const QByteArray png = canvas::png_bytes(page);
 

@@ -101,7 +101,7 @@ EditorState::EditorState(reports::MatchRecord data, Json settings, QString mode,
     , m_fmt(std::move(fmt))
 {
     // the report page is always offered in the "Detailserie", whether or not the export adds it
-    m_page_specs = pages_for(m_data, m_mode, m_mode == QStringLiteral("Detailserie"));
+    m_page_specs = pages_for(m_data, m_mode, canvas::find_mode(m_mode) == canvas::Mode::series);
     load_page(0);
 }
 

@@ -44,7 +44,8 @@ void check_role(const QString& role)
 
 bool is_main_scope(const QString& mode, const QString& fmt, const QString& role)
 {
-    return mode == MAIN_MODE && fmt.startsWith(QStringLiteral("9:16")) && role == QStringLiteral("single");
+    const std::optional<canvas::Format> format = canvas::find_format(fmt);
+    return mode == MAIN_MODE && format && format->kind == canvas::FormatKind::tall && role == QStringLiteral("single");
 }
 
 bool truthy(const Json& value)
@@ -77,7 +78,7 @@ QString template_scope(const Json& t)
 
 QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mode, bool report)
 {
-    if (mode != QStringLiteral("Detailserie"))
+    if (canvas::find_mode(mode) != canvas::Mode::series)
         return { { QStringLiteral("single"), 0, QStringLiteral("Gesamtbild") } };
     QList<PageSpec> pages = { { QStringLiteral("overview"), 0, QStringLiteral("Startseite") } };
     for (int i = 0; i < int(record.rows.size()); i += 2)
@@ -111,9 +112,10 @@ Json default_page(int count, const QString& mode, const QString& fmt, const QStr
         return report_preset(frame);
     if (role == QStringLiteral("overview"))
         return start_page_preset(frame);
-    if (mode == QStringLiteral("Ausführlich"))
+    const std::optional<canvas::Mode> known = canvas::find_mode(mode);
+    if (known == canvas::Mode::detailed)
         return detailed_preset(frame);
-    if (mode == QStringLiteral("Kompakt"))
+    if (known == canvas::Mode::compact)
         return compact_preset(frame);
     return duel_pair_preset(frame);
 }
@@ -121,7 +123,7 @@ Json default_page(int count, const QString& mode, const QString& fmt, const QStr
 QList<QImage> render_pages(
     const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt)
 {
-    const bool included = truthy(field(settings, "include_report_page")) && mode == QStringLiteral("Detailserie");
+    const bool included = truthy(field(settings, "include_report_page")) && canvas::find_mode(mode) == canvas::Mode::series;
     if (included && record.report.trimmed().isEmpty())
         throw InputError(QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
     const QList<PageSpec> specs = pages_for(record, mode, included);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/club_themes.h"
 #include "core/json_form.h"
 #include "reports/match_record.h"
 
@@ -17,8 +18,8 @@ struct PageSpec {
     bool operator==(const PageSpec&) const = default;
 };
 
-inline const QString MAIN_MODE = QStringLiteral("Ausführlich");
-inline const QString MAIN_FORMAT = QStringLiteral("9:16 · 1080 × 1920");
+inline const QString MAIN_MODE = canvas::mode_name(canvas::Mode::detailed);
+inline const QString MAIN_FORMAT = canvas::format_of(canvas::FormatKind::tall).name;
 
 // "6" for the main scope, else "6|Detailserie|1920|duels"; InputError for an unknown format or role.
 QString scope_key(int count, const QString& mode = MAIN_MODE, const QString& fmt = MAIN_FORMAT,

@@ -56,6 +56,7 @@ PresetFrame::PresetFrame(int count_, const QString& mode_, const canvas::Format&
     : count(count_)
     , mode(mode_)
     , format(format_.name)
+    , ratio(format_.ratio)
     , role(role_)
     , height(format_.height)
     , tall(height > 1080)
@@ -70,7 +71,7 @@ Json PresetFrame::start() const
     Json t = Json::object();
     t["version"] = 1;
     t["count"] = count;
-    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + (tall ? u("9:16") : u("1:1")) + u(" · ")
+    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + ratio + u(" · ")
         + role_word(role));
     t["mode"] = jstr(mode);
     t["format"] = jstr(format);

@@ -14,6 +14,7 @@ struct PresetFrame {
     int count;
     QString mode;
     QString format;
+    QString ratio; // "9:16"
     QString role;
     int height; // canvas height H
     bool tall; // H > 1080

@@ -1,5 +1,6 @@
 #include "layout/template_editor.h"
 
+#include "canvas/club_themes.h"
 #include "core/errors.h"
 #include "layout/editor_panel.h"
 #include "layout/editor_preview.h"
@@ -69,7 +70,7 @@ TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json 
     v->setContentsMargins(10, 8, 10, 8);
     v->setSpacing(6);
     v->addWidget(build_top_bar());
-    if (m_state.mode() == u"Detailserie"_s)
+    if (canvas::find_mode(m_state.mode()) == canvas::Mode::series)
         v->addWidget(build_page_bar());
     v->addWidget(build_main_area(), 1);
     m_status = new QLabel(this);

@@ -2,10 +2,10 @@
 
 #include "core/build_config.h"
 #include "core/version.h"
-#include "main/fonts.h"
 #include "main/guide.h"
 #include "main/match_form.h"
 #include "ui/accessibility.h"
+#include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/poller.h"
 
@@ -108,7 +108,7 @@ QWidget* App::build_heading()
     layout->setContentsMargins(16, 16, 16, 16);
     auto* heading = new QLabel(QStringLiteral("Spielbericht an ") + QString::fromUtf8(SITE_HOST), row);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(ui_font(20, true));
+    heading->setFont(ui::ui_font(20, true));
     layout->addWidget(heading);
     layout->addStretch(1);
     m_settings_button = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));

@@ -5,7 +5,7 @@
 #include "reports/match_record.h"
 #include "ui/dialogs.h"
 #include "ui/event_queue.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QString>
 #include <QWidget>
@@ -118,7 +118,7 @@ public:
     // What the login window uses of this window.
     handoff::LoginContext login_context();
     // Trust and route of the QR window's preview downloads (tests add a test CA; checks stay on).
-    void set_preview_options(update::HttpOptions options) { m_preview_options = std::move(options); }
+    void set_preview_options(http::HttpOptions options) { m_preview_options = std::move(options); }
 
 Q_SIGNALS:
     // An "image" event: the address of a confirmed upload picture for the QR window.
@@ -144,7 +144,7 @@ private:
     QString m_data_folder;
     TransferFunction m_transfer;
     handoff::TestLogin m_test_login;
-    update::HttpOptions m_preview_options;
+    http::HttpOptions m_preview_options;
     std::optional<reports::MatchRecord> m_current;
     bool m_busy = false;
     std::shared_ptr<ui::EventQueue<QString>> m_events;

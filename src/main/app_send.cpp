@@ -59,14 +59,14 @@ void App::send()
     set_busy(true);
     const Json settings_copy = m_settings;
     ui::start_worker([events = m_events, transfer = m_transfer, copy = std::move(copy), settings_copy] {
-        const auto notify = [&events](const QString& text) { events->post(QStringLiteral("status"), text); };
-        const auto on_image = [&events](const QString& address) { events->post(QStringLiteral("image"), address); };
+        const auto notify = [&events](const QString& text) { events->post(ui::WorkerEvent::status, text); };
+        const auto on_image = [&events](const QString& address) { events->post(ui::WorkerEvent::image, address); };
         try {
-            events->post(QStringLiteral("done"), transfer(copy, settings_copy, notify, on_image));
+            events->post(ui::WorkerEvent::done, transfer(copy, settings_copy, notify, on_image));
         } catch (const Error& e) {
-            events->post(QStringLiteral("error"), e.message());
+            events->post(ui::WorkerEvent::error, e.message());
         } catch (const std::exception& e) {
-            events->post(QStringLiteral("error"), QString::fromLocal8Bit(e.what()));
+            events->post(ui::WorkerEvent::error, QString::fromLocal8Bit(e.what()));
         }
     });
 }
@@ -79,14 +79,14 @@ void App::poll()
 
 void App::handle_event(const ui::Event<QString>& event)
 {
-    if (event.kind == QStringLiteral("image")) {
+    if (event.kind == ui::WorkerEvent::image) {
         Q_EMIT image_uploaded(event.value);
         return;
     }
     ui::set_status(m_status, event.value);
-    if (event.kind == QStringLiteral("done") || event.kind == QStringLiteral("error"))
+    if (event.kind == ui::WorkerEvent::done || event.kind == ui::WorkerEvent::error)
         set_busy(false);
-    if (event.kind == QStringLiteral("error"))
+    if (event.kind == ui::WorkerEvent::error)
         m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), event.value);
 }
 

@@ -1,7 +1,7 @@
 #include "main/match_form.h"
 
 #include "core/text.h"
-#include "main/fonts.h"
+#include "ui/fonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,7 +177,7 @@ void MatchForm::add_report_rows(QGridLayout* grid, const MatchRecord& record, co
     grid->addLayout(report_row, 8, 0, 1, 4);
 
     m_report->setObjectName(QStringLiteral("report"));
-    m_report->setFont(ui_font(10));
+    m_report->setFont(ui::ui_font(10));
     m_report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_report->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_report->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,7 +5,7 @@
 #include "platform/process_end.h"
 #include "ui/accent_room.h"
 #include "ui/worker.h"
-#include "update_core/http.h"
+#include "http/http.h"
 #include "update_core/runtime.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ int run_mode(const Command& command)
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ui::keep_accents_visible(application);
-        update::init_downloads();
+        http::init_downloads();
         code = run_mode(read_command_line(QCoreApplication::arguments()));
         ui::finish_workers();
     }

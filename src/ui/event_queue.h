@@ -9,9 +9,17 @@
 
 namespace tarvo::ui {
 
-// One report of a worker thread: a kind ("status", "done", "error", …) and its value.
+// What a worker thread reports.
+enum class WorkerEvent {
+    status, // a progress text for the window's status line
+    image, // the address of a picture the website confirmed
+    done, // the job's result; the job has ended
+    error, // the job's German failure message; the job has ended
+};
+
+// One report of a worker thread: its kind and its value.
 template <typename Value = QString> struct Event {
-    QString kind;
+    WorkerEvent kind;
     Value value;
 };
 
@@ -19,10 +27,10 @@ template <typename Value = QString> struct Event {
 // Share it through a std::shared_ptr so that a worker outliving its window still posts safely.
 template <typename Value = QString> class EventQueue {
 public:
-    void post(QString kind, Value value)
+    void post(WorkerEvent kind, Value value)
     {
         const std::lock_guard lock(m_mutex);
-        m_events.push_back(Event<Value> { std::move(kind), std::move(value) });
+        m_events.push_back(Event<Value> { kind, std::move(value) });
     }
 
     // Every event queued so far, oldest first, without waiting.

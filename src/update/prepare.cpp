@@ -3,6 +3,7 @@
 #include "core/data_folder.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/system_text.h"
 #include "platform/process_start.h"
 #include "platform/system_error.h"
 #include "update_core/constants.h"
@@ -132,7 +133,7 @@ void start_helper(const QString& job_path)
         platform::start_process(start);
     } catch (const platform::SystemError& e) {
         throw PlatformError(
-            QStringLiteral("Updatehelfer konnte nicht gestartet werden."), QString::fromStdString(e.text()));
+            QStringLiteral("Updatehelfer konnte nicht gestartet werden."), system_text(e));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "update_core/download.h"
-#include "update_core/http.h"
+#include "http/http.h"
 #include "update_core/manifest.h"
 
 #include <QString>
@@ -14,7 +14,7 @@ namespace tarvo::update {
 struct UpdatePlace {
     QString installation; // the folder of the running program file
     QString data_folder;
-    HttpOptions http; // default: the real network with the system's certificates
+    http::HttpOptions http; // default: the real network with the system's certificates
 };
 
 // The place of this program: its own folder and the user's data folder.

@@ -8,7 +8,7 @@
 #include "ui/poller.h"
 #include "ui/worker.h"
 #include "update_core/constants.h"
-#include "update_core/http.h"
+#include "update_core/server.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -107,20 +107,21 @@ UpdateWindow::UpdateWindow(QWidget* main_window, ui::Dialogs& dialogs, std::func
     check();
 }
 
-void UpdateWindow::start(const QString& kind, Task task)
+void UpdateWindow::start(Task task, std::function<void(const UpdateEvent&)> on_done)
 {
     m_running = true;
+    m_on_done = std::move(on_done);
     for (QPushButton* b : { m_check, m_install, m_close })
         b->setEnabled(false);
     const auto events = m_events;
-    ui::start_worker([events, kind, task = std::move(task)] {
+    ui::start_worker([events, task = std::move(task)] {
         const auto progress = [events](const QString& text) {
-            events->post(QStringLiteral("progress"), UpdateEvent { text, {} });
+            events->post(ui::WorkerEvent::status, UpdateEvent { text, {} });
         };
         try {
-            events->post(kind, task(progress));
+            events->post(ui::WorkerEvent::done, task(progress));
         } catch (const std::exception& failure) {
-            events->post(QStringLiteral("error"), UpdateEvent { failure_text(failure), {} });
+            events->post(ui::WorkerEvent::error, UpdateEvent { failure_text(failure), {} });
         }
     });
 }
@@ -129,10 +130,9 @@ void UpdateWindow::check()
 {
     m_release.reset();
     ui::set_status(m_status, QStringLiteral("Signierte Updateinformationen werden abgerufen …"));
-    const HttpOptions http = m_place.http;
-    start(QStringLiteral("release"), [http](const auto&) {
-        return UpdateEvent { {}, check_release(QString::fromUtf8(VERSION), http) };
-    });
+    const http::HttpOptions http = m_place.http;
+    start([http](const auto&) { return UpdateEvent { {}, check_release(QString::fromUtf8(VERSION), http) }; },
+        [this](const UpdateEvent& found) { take_release(found.release); });
 }
 
 void UpdateWindow::install()
@@ -155,9 +155,9 @@ void UpdateWindow::install()
     const Release release = *m_release;
     const UpdatePlace place = m_place;
     const qint64 pid = QCoreApplication::applicationPid();
-    start(QStringLiteral("prepared"), [release, place, pid](const auto& progress) {
-        return UpdateEvent { prepare_update(release, place, pid, progress), {} };
-    });
+    start([release, place, pid](
+              const auto& progress) { return UpdateEvent { prepare_update(release, place, pid, progress), {} }; },
+        [this](const UpdateEvent& prepared) { started_helper(prepared.text); });
 }
 
 void UpdateWindow::poll()
@@ -167,7 +167,7 @@ void UpdateWindow::poll()
 
 void UpdateWindow::handle(const ui::Event<UpdateEvent>& event)
 {
-    if (event.kind == QStringLiteral("progress")) {
+    if (event.kind == ui::WorkerEvent::status) {
         ui::set_status(m_status, event.value.text);
         return;
     }
@@ -175,13 +175,10 @@ void UpdateWindow::handle(const ui::Event<UpdateEvent>& event)
     m_check->setEnabled(true);
     m_close->setEnabled(true);
     m_install->setEnabled(false);
-    if (event.kind == QStringLiteral("error")) {
+    if (event.kind == ui::WorkerEvent::error)
         ui::set_status(m_status, QStringLiteral("Keine Installation vorgenommen. ") + event.value.text);
-    } else if (event.kind == QStringLiteral("release")) {
-        take_release(event.value.release);
-    } else if (event.kind == QStringLiteral("prepared")) {
-        started_helper(event.value.text);
-    }
+    else if (event.kind == ui::WorkerEvent::done && m_on_done)
+        m_on_done(event.value);
 }
 
 void UpdateWindow::take_release(const Release& release)

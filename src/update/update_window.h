@@ -56,7 +56,8 @@ protected:
 
 private:
     using Task = std::function<UpdateEvent(const std::function<void(const QString&)>& progress)>;
-    void start(const QString& kind, Task task);
+    // Runs `task` on a worker; its result goes to `on_done` on the GUI thread.
+    void start(Task task, std::function<void(const UpdateEvent&)> on_done);
     void handle(const ui::Event<UpdateEvent>& event);
     void take_release(const Release& release);
     void started_helper(const QString& job_path);
@@ -68,6 +69,7 @@ private:
     bool m_running = false;
     std::optional<Release> m_release;
     std::shared_ptr<ui::EventQueue<UpdateEvent>> m_events;
+    std::function<void(const UpdateEvent&)> m_on_done; // of the task that runs
     ui::Poller* m_poller = nullptr;
 
     QLabel* m_status = nullptr;

@@ -1,8 +1,8 @@
 #include "update_core/app_lock.h"
 
 #include "core/errors.h"
+#include "core/system_text.h"
 #include "core/text.h"
-#include "platform/process_wait.h"
 #include "platform/system_error.h"
 
 #include <QCryptographicHash>
@@ -20,7 +20,7 @@ platform::InstanceLock acquire(const QString& data_folder)
                                             "zuerst die andere Instanz schließen."));
     } catch (const platform::SystemError& error) {
         throw PlatformError(
-            QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), QString::fromStdString(error.text()));
+            QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), system_text(error));
     }
 }
 
@@ -35,19 +35,6 @@ QString lock_id(const QString& data_folder)
 AppLock::AppLock(const QString& data_folder)
     : m_lock(acquire(data_folder))
 {
-}
-
-void wait_for_process(std::int64_t pid, int seconds)
-{
-    platform::WaitResult result;
-    try {
-        result = platform::wait_for_process(pid, seconds);
-    } catch (const platform::SystemError& error) {
-        throw PlatformError(
-            QStringLiteral("Der laufende Prozess konnte nicht geprüft werden."), QString::fromStdString(error.text()));
-    }
-    if (result != platform::WaitResult::ended)
-        throw OperationError(QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));
 }
 
 } // namespace tarvo::update

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "core/data_folder.h"
 #include "platform/app_lock.h"
-#include "update_core/constants.h"
 
 #include <QString>
-
-#include <cstdint>
 
 namespace tarvo::update {
 
@@ -16,15 +14,11 @@ QString lock_id(const QString& data_folder);
 // OperationError when another instance holds it, PlatformError when it cannot be created.
 class AppLock {
 public:
-    explicit AppLock(const QString& data_folder = user_data());
+    explicit AppLock(const QString& data_folder = DATA());
     void close() { m_lock.close(); }
 
 private:
     platform::InstanceLock m_lock;
 };
-
-// Returns once the process has ended (at once when no such process exists). OperationError when
-// it still runs after `seconds`, PlatformError when it cannot be watched.
-void wait_for_process(std::int64_t pid, int seconds = 90);
 
 } // namespace tarvo::update

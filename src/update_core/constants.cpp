@@ -1,16 +1,10 @@
 #include "update_core/constants.h"
 
-#include "core/data_folder.h"
 #include "core/errors.h"
 
 #include <QRegularExpression>
 
 namespace tarvo::update {
-
-QString user_data()
-{
-    return DATA();
-}
 
 VersionTuple version_tuple(const QString& version)
 {

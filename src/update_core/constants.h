@@ -39,9 +39,6 @@ inline constexpr std::int64_t MAX_ENTRIES = 12000;
 
 using VersionTuple = std::array<int, 3>;
 
-// The per-user data folder; the same folder as tarvo::DATA().
-QString user_data();
-
 // "0.87" -> {0, 87, 0}; InputError "Ungültige Versionsnummer." for anything else.
 VersionTuple version_tuple(const QString& version);
 VersionTuple version_tuple(const Json& version);

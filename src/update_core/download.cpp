@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 #include "core/files.h"
+#include "update_core/file_steps.h"
 #include "update_core/openssl_free.h"
+#include "update_core/server.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +19,6 @@ namespace {
 
 constexpr qsizetype HASH_BLOCK = 1048576;
 constexpr qsizetype DOWNLOAD_BLOCK = 262144;
-
-[[noreturn]] void file_failure(const QFile& file, const QString& what)
-{
-    throw PlatformError(what.arg(QDir::toNativeSeparators(file.fileName())), file.errorString());
-}
 
 // Writes whole blocks of the body; the size bound is checked on every piece received.
 class PackageWriter {
@@ -99,7 +96,7 @@ QString sha256(const QString& path)
 }
 
 void download_release(
-    const Json& manifest, const QString& destination, const PercentProgress& progress, const HttpOptions& options)
+    const Json& manifest, const QString& destination, const PercentProgress& progress, const http::HttpOptions& options)
 {
     const qint64 size = manifest.at("size").get<qint64>();
     QFile file(destination);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json_form.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QString>
 
@@ -17,6 +17,6 @@ using PercentProgress = std::function<void(int percent)>;
 // Streams the manifest's package into a new file at destination and checks its size and digest.
 // On any failure the file this call created is removed and the error passed on.
 void download_release(const Json& manifest, const QString& destination, const PercentProgress& progress = {},
-    const HttpOptions& options = {});
+    const http::HttpOptions& options = {});
 
 } // namespace tarvo::update

@@ -11,12 +11,12 @@
 
 namespace tarvo::update {
 
-namespace {
-
-[[noreturn]] void file_failure(const QFile& file, const QString& what)
+void file_failure(const QFile& file, const QString& what)
 {
     throw PlatformError(what.arg(QDir::toNativeSeparators(file.fileName())), file.errorString());
 }
+
+namespace {
 
 QString random_hex(int digits)
 {

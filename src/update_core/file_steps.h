@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace tarvo::update {
 
 // InputError when the path or a folder above it (the path as written, not resolved) is a
@@ -21,6 +23,9 @@ enum class CopyInto { new_file, existing_file };
 // Copies a file with its file times and execute right into destination (created, or an existing
 // file emptied first), synced to disk.
 void copy_with_times(const QString& source, const QString& destination, CopyInto into = CopyInto::new_file);
+
+// PlatformError with `what` ("… „%1“ …", filled with the file's path) and the file's error text.
+[[noreturn]] void file_failure(const QFile& file, const QString& what);
 
 // Creates an empty file with a fresh name beginning with prefix in folder; returns its path.
 QString create_temporary_file(const QString& folder, const QString& prefix);

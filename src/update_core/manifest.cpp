@@ -4,6 +4,7 @@
 #include "update_core/address.h"
 #include "update_core/constants.h"
 #include "update_core/inventory.h"
+#include "update_core/server.h"
 #include "update_core/signature.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ Json check_manifest(const QByteArray& manifest)
     return map;
 }
 
-Release check_release(const QString& installed_version, const HttpOptions& options, const QString& public_key)
+Release check_release(const QString& installed_version, const http::HttpOptions& options, const QString& public_key)
 {
     Release release;
     release.manifest_bytes = small_download(MANIFEST_URL, std::size_t(MANIFEST_LIMIT), options);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json_form.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +26,6 @@ Json check_manifest(const QByteArray& manifest);
 // Fetches and verifies the published release; InputError when the installed version is too old
 // to install it itself. Whether it is newer is the caller's decision.
 Release check_release(
-    const QString& installed_version, const HttpOptions& options = {}, const QString& public_key = {});
+    const QString& installed_version, const http::HttpOptions& options = {}, const QString& public_key = {});
 
 } // namespace tarvo::update

@@ -50,15 +50,15 @@ HelperWindow::HelperWindow(ui::Dialogs& dialogs, QString job_path, QWidget* pare
     ui::start_worker([events, job] {
         try {
             const QString backup
-                = run_job(job, [events](const QString& text) { events->post(QStringLiteral("status"), text); });
-            events->post(QStringLiteral("done"), backup);
+                = run_job(job, [events](const QString& text) { events->post(ui::WorkerEvent::status, text); });
+            events->post(ui::WorkerEvent::done, backup);
         } catch (const Error& e) {
             write_failure_result(job, e.message());
-            events->post(QStringLiteral("error"), e.message());
+            events->post(ui::WorkerEvent::error, e.message());
         } catch (const std::exception& e) {
             const QString message = QString::fromUtf8(e.what());
             write_failure_result(job, message);
-            events->post(QStringLiteral("error"), message);
+            events->post(ui::WorkerEvent::error, message);
         }
     });
     m_poller = ui::poll_queue<QString>(this, m_events, POLL_MS, [this](const ui::Event<QString>& e) { handle(e); });
@@ -69,15 +69,15 @@ void HelperWindow::handle(const ui::Event<QString>& event)
 {
     if (m_finished)
         return;
-    if (event.kind == QStringLiteral("status")) {
+    if (event.kind == ui::WorkerEvent::status) {
         ui::set_status(m_status, event.value);
         return;
     }
     m_finished = true;
     m_poller->stop();
     m_progress->setRange(0, 1);
-    m_progress->setValue(event.kind == QStringLiteral("done") ? 1 : 0);
-    if (event.kind == QStringLiteral("error"))
+    m_progress->setValue(event.kind == ui::WorkerEvent::done ? 1 : 0);
+    if (event.kind == ui::WorkerEvent::error)
         m_dialogs.error(this, QStringLiteral("Update nicht abgeschlossen"), event.value);
     close();
 }

@@ -1,7 +1,9 @@
 #include "update_helper/job.h"
 
+#include "core/data_folder.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/system_text.h"
 #include "platform/process_start.h"
 #include "platform/system_error.h"
 #include "update_core/app_lock.h"
@@ -10,6 +12,7 @@
 #include "update_core/file_steps.h"
 #include "update_core/install.h"
 #include "update_core/manifest.h"
+#include "update_core/process_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,11 +69,6 @@ platform::ProcessStart program_start(const QString& target, const QStringList& a
     start.working_folder = files::native_path(target);
     start.extra_environment = { { update::RUNTIME_RESET_VARIABLE, "1" } };
     return start;
-}
-
-QString system_text(const platform::SystemError& error)
-{
-    return QString::fromStdString(error.text());
 }
 
 // A receipt left by an earlier run of the same job must not stand in for this start test.
@@ -142,7 +140,7 @@ QString run_job(const QString& job_path, const Progress& progress)
     report(QStringLiteral("Warte auf das Schließen des Programms …"));
     update::wait_for_process(job.pid, int(waits().program_end.count()));
 
-    const QString data = update::user_data();
+    const QString data = DATA();
     QString backup;
     {
         update::AppLock lock(data);

@@ -1,7 +1,7 @@
 // TARVO-Update: installs an update that the main program has downloaded and verified.
 #include "ui/accent_room.h"
 #include "ui/worker.h"
-#include "update_core/http.h"
+#include "http/http.h"
 #include "update_core/runtime.h"
 #include "update_helper/helper_window.h"
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TARVO-Update"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvo::ui::keep_accents_visible(application);
-    tarvo::update::init_downloads();
+    tarvo::http::init_downloads();
     tarvo::ui::QtDialogs dialogs;
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2 || args[0] != QStringLiteral("--job")) {

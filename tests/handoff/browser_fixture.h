@@ -2,6 +2,7 @@
 
 #include "handoff/browser.h"
 #include "test_site.h"
+#include "test_support.h"
 
 #include <QString>
 
@@ -31,10 +32,6 @@ int kill_browser(const handoff::Browser& browser);
 
 } // namespace tarvo::test
 
-// Skips the test when the real browser is not installed.
-#define TARVO_REQUIRE_BROWSER(name)                                                                                    \
-    do {                                                                                                               \
-        if (const QString missing = ::tarvo::test::browser_missing(name); !missing.isEmpty())                          \
-            GTEST_SKIP() << missing.toStdString();                                                                     \
-    } while (false)
+// Skips the test when the real browser is not installed; in CI that fails it.
+#define TARVO_REQUIRE_BROWSER(name) TARVO_REQUIRE_PRESENT(::tarvo::test::browser_missing(name))
 #define TARVO_REQUIRE_CHROMIUM() TARVO_REQUIRE_BROWSER(QStringLiteral("Chrome"))

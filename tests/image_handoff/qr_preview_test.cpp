@@ -210,7 +210,7 @@ TEST_F(Preview, TheTimeOutEndsASlowDownload)
 
 TEST_F(Preview, TheCertificateMustBeTrusted)
 {
-    update::HttpOptions untrusted = m_server.options();
+    http::HttpOptions untrusted = m_server.options();
     untrusted.ca_bundle.clear();
     EXPECT_THROW(fetch_preview(SITE + PICTURES + QStringLiteral("hoch.png"), untrusted), OperationError);
 }

@@ -62,7 +62,7 @@ TEST_F(SendTest, BusyUntilDoneAndImageEventsKeepIt)
     m_app->set_transfer(transfer.function());
     m_app->take_record(sample_record(4));
     m_app->report()->setPlainText(QStringLiteral("Bericht"));
-    update::HttpOptions nowhere; // the QR window's preview goes to a closed loopback port
+    http::HttpOptions nowhere; // the QR window's preview goes to a closed loopback port
     nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
     m_app->set_preview_options(nowhere);
     QSignalSpy images(m_app.get(), &app::App::image_uploaded);

@@ -35,7 +35,7 @@ protected:
     {
         AppTest::SetUp();
         // previews go to a closed loopback port: nothing leaves the machine
-        update::HttpOptions nowhere;
+        http::HttpOptions nowhere;
         nowhere.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
         m_app->set_preview_options(nowhere);
     }

@@ -35,14 +35,6 @@ QString samples_folder()
     return data_path(QStringLiteral("reports"));
 }
 
-bool samples_present()
-{
-    for (const QString& name : app::SELF_TEST_REPORTS)
-        if (!QFile::exists(QDir(samples_folder()).filePath(name)))
-            return false;
-    return true;
-}
-
 void copy_samples(const QString& folder)
 {
     for (const QString& name : app::SELF_TEST_REPORTS)
@@ -80,8 +72,6 @@ TEST(HealthCheck, FailsWithoutWritingAnything)
 
 TEST(SelfTest, PassesOnTheFiveSampleReports)
 {
-    if (!samples_present())
-        GTEST_SKIP() << "sample reports not yet in tests/data/reports";
     QTemporaryDir dir;
     copy_samples(dir.path());
     const ProgramRun run = run_program({ QStringLiteral("--self-test") }, dir.path());
@@ -100,8 +90,6 @@ TEST(SelfTest, PassesOnTheFiveSampleReports)
 
 TEST(SelfTest, TheFirstFailureEndsWithoutAResult)
 {
-    if (!samples_present())
-        GTEST_SKIP() << "sample reports not yet in tests/data/reports";
     struct Case {
         const char* name;
         std::function<void(const QString& folder)> spoil;

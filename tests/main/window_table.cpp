@@ -18,9 +18,9 @@
 
 namespace tarvo::test {
 
-update::HttpOptions nowhere()
+http::HttpOptions nowhere()
 {
-    update::HttpOptions options;
+    http::HttpOptions options;
     options.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:9");
     return options;
 }

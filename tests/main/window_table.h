@@ -2,7 +2,7 @@
 
 #include "main/app.h"
 #include "ui/dialogs.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ struct WindowCase {
 const std::vector<WindowCase>& window_cases();
 
 // Requests go to a closed loopback port: nothing leaves the machine.
-update::HttpOptions nowhere();
+http::HttpOptions nowhere();
 
 // A history with one confirmed upload picture, so the history window shows its picture list.
 void write_sample_history(const QString& data_folder);

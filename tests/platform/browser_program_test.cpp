@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,8 +27,13 @@ TEST(BrowserProgram, DebiansBrowsersAreFoundOnThePath)
 {
     const std::filesystem::path chrome = find_browser_program("Chrome");
     const std::filesystem::path firefox = find_browser_program("Firefox");
-    if (chrome.empty() || firefox.empty())
+    if (chrome.empty() || firefox.empty()) {
+        // the project's setup installs both, so in CI (CI=true) their absence is a failure
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true")
+            GTEST_FAIL() << "chromium or firefox-esr is not installed";
         GTEST_SKIP() << "chromium or firefox-esr is not installed";
+    }
     EXPECT_TRUE(chrome.filename() == "chromium" || chrome.filename() == "google-chrome") << chrome;
     EXPECT_TRUE(firefox.filename() == "firefox" || firefox.filename() == "firefox-esr") << firefox;
 }

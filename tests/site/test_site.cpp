@@ -376,9 +376,9 @@ QString TestSite::url(const QString& path)
     return QString::fromUtf8(SITE_URL) + path;
 }
 
-update::HttpOptions TestSite::http_options() const
+http::HttpOptions TestSite::http_options() const
 {
-    update::HttpOptions options;
+    http::HttpOptions options;
     options.ca_bundle = ca_file();
     options.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:") + address() + QStringLiteral(":443");
     return options;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QByteArray>
 #include <QString>
@@ -102,7 +102,7 @@ public:
     static QString url(const QString& path);
 
     // Trust in the test CA and CONNECT_TO from SITE_HOST:443 to this address; checks stay on.
-    update::HttpOptions http_options() const;
+    http::HttpOptions http_options() const;
     // Chromium arguments that route every host name to this site's address.
     QStringList browser_arguments() const;
     // Prepares a fresh Firefox profile for this site: its certificate database trusts the test CA

@@ -1,7 +1,7 @@
 #include "test_site.h"
 #include "test_support.h"
 
-#include "update_core/http.h"
+#include "update_core/server.h"
 
 #include <QDir>
 #include <QProcess>
@@ -27,7 +27,7 @@ TEST(TestSite, ParallelSitesServeTheirOwnFilesOverVerifiedHttps)
     EXPECT_EQ(update::small_download(address, 1000, first.http_options()), QByteArray("{\"version\": \"1\"}"));
     EXPECT_EQ(update::small_download(address, 1000, second.http_options()), QByteArray("{\"version\": \"2\"}"));
 
-    update::HttpOptions untrusted = first.http_options();
+    http::HttpOptions untrusted = first.http_options();
     untrusted.ca_bundle.clear();
     EXPECT_ANY_THROW(update::small_download(address, 1000, untrusted));
 }
@@ -47,8 +47,7 @@ TEST(TestSite, MissingUpdateFileIs404)
 // Chromium reaches the site under SITE_HOST with the test CA as its only added trust.
 TEST(TestSite, ChromiumLoadsTheWebformWithTheTestCaTrusted)
 {
-    if (const QString missing = chromium_missing(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
+    TARVO_REQUIRE_PRESENT(chromium_missing());
     TestSite site;
     QTemporaryDir profile;
     QProcess chromium;

@@ -10,6 +10,11 @@
 
 namespace tarvo::test {
 
+bool in_ci()
+{
+    return qEnvironmentVariable("CI") == QStringLiteral("true");
+}
+
 QString data_path(const QString& name)
 {
     const QString root = qEnvironmentVariable("TARVO_TEST_DATA");

@@ -10,6 +10,9 @@
 
 namespace tarvo::test {
 
+// Whether the tests run in CI (CI=true), whose setup installs everything the tests need.
+bool in_ci();
+
 // The folder tests/data of the source tree.
 QString data_path(const QString& name = {});
 
@@ -46,3 +49,15 @@ QMap<QString, QByteArray> snapshot(const QString& folder);
 qint64 ended_pid();
 
 } // namespace tarvo::test
+
+// Leaves a test that needs what this machine lacks (`missing` says what, empty when nothing is):
+// skipped on a developer's machine, failed in CI.
+#define TARVO_REQUIRE_PRESENT(missing)                                                                                 \
+    do {                                                                                                               \
+        if (const QString tarvo_missing_ = (missing); !tarvo_missing_.isEmpty()) {                                     \
+            if (::tarvo::test::in_ci())                                                                                \
+                GTEST_FAIL() << tarvo_missing_.toStdString();                                                          \
+            else                                                                                                       \
+                GTEST_SKIP() << tarvo_missing_.toStdString();                                                          \
+        }                                                                                                              \
+    } while (false)

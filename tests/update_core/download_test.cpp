@@ -5,6 +5,7 @@
 #include "update_core/constants.h"
 #include "update_core/download.h"
 #include "update_core/manifest.h"
+#include "update_core/server.h"
 
 #include "core/errors.h"
 
@@ -255,25 +256,25 @@ TEST_F(Download, ExistingFileIsNeitherOverwrittenNorRemoved)
 // Each kind of network failure has its German sentence; curl's English text never shows.
 TEST_F(Download, NetworkFailuresInGerman)
 {
-    update::HttpOptions impatient = server.options();
+    http::HttpOptions impatient = server.options();
     impatient.read_timeout_s = 1;
     // without trust in the test CA the server's certificate is refused
-    update::HttpOptions untrusted = server.options();
+    http::HttpOptions untrusted = server.options();
     untrusted.ca_bundle.clear();
     // a CA that did not issue the certificate is no help either
     QTemporaryDir other_dir;
     const test::TestCa other(other_dir.path());
-    update::HttpOptions wrong_ca = server.options();
+    http::HttpOptions wrong_ca = server.options();
     wrong_ca.ca_bundle = other.ca_file;
     // nothing listens on port 1 of the loopback address
-    update::HttpOptions closed = server.options();
+    http::HttpOptions closed = server.options();
     closed.connect_to = QString::fromUtf8(SITE_HOST) + QStringLiteral(":443:127.0.0.1:1");
     const QString certificate
         = QStringLiteral("Das Zertifikat des Updateservers ist nicht vertrauenswürdig. Update abgebrochen.");
     struct Case {
         const char* label;
         std::string name;
-        update::HttpOptions options;
+        http::HttpOptions options;
         QString message;
     } cases[] = {
         { "silent server", "silent.json", impatient,

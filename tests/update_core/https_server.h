@@ -1,6 +1,7 @@
 #pragma once
 
-#include "update_core/http.h"
+#include "http/http.h"
+#include "test_ca.h"
 
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
@@ -13,14 +14,6 @@
 
 namespace tarvo::test {
 
-// A certificate authority made at test time and a server certificate it issued for SITE_HOST.
-struct TestCa {
-    explicit TestCa(const QString& folder);
-    QString ca_file;
-    QString cert_file;
-    QString key_file;
-};
-
 // A real HTTPS server on a free loopback port, serving as SITE_HOST; routes are added before start().
 class HttpsServer {
 public:
@@ -29,7 +22,7 @@ public:
     httplib::SSLServer& routes() { return m_server; }
     void start();
     // Trust in the test CA and the way to the loopback port; verification stays fully on.
-    update::HttpOptions options() const;
+    http::HttpOptions options() const;
 
 private:
     const TestCa& m_ca;

@@ -1,5 +1,6 @@
 // The instance lock across processes and the wait for a process to end.
 #include "update_core/app_lock.h"
+#include "update_core/process_wait.h"
 
 #include "core/errors.h"
 

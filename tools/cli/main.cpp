@@ -2,7 +2,7 @@
 
 
 #include "core/errors.h"
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <QGuiApplication>
 
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList args = QCoreApplication::arguments().mid(1 + words);
-    tarvo::update::init_downloads();
+    tarvo::http::init_downloads();
     try {
         return command->run(args);
     } catch (const tarvo::Error& e) {

@@ -1,13 +1,13 @@
 #pragma once
 
 // The libcurl handle and the connection rules that every download of the program shares.
-#include "update_core/http.h"
+#include "http/http.h"
 
 #include <curl/curl.h>
 
 #include <memory>
 
-namespace tarvo::update {
+namespace tarvo::http {
 
 struct CurlFree {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -24,4 +24,4 @@ using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
 // route. Returns the route list, which must live as long as the transfer.
 CurlList set_connection(CURL* handle, const QString& url, bool allow_http, const HttpOptions& options);
 
-} // namespace tarvo::update
+} // namespace tarvo::http

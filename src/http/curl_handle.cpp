@@ -1,6 +1,8 @@
-#include "update_core/curl_handle.h"
+#include "http/curl_handle.h"
 
-namespace tarvo::update {
+#include <curl/curl.h>
+
+namespace tarvo::http {
 
 CurlList set_connection(CURL* handle, const QString& url, bool allow_http, const HttpOptions& options)
 {
@@ -31,4 +33,10 @@ CurlList set_connection(CURL* handle, const QString& url, bool allow_http, const
     return route;
 }
 
-} // namespace tarvo::update
+bool init_downloads()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+} // namespace tarvo::http

@@ -1,6 +1,6 @@
 // Labels one line high keep the dots of capital umlauts.
-#include "main/fonts.h"
 #include "ui/accent_room.h"
+#include "ui/fonts.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -48,7 +48,7 @@ TEST(AccentRoom, ALabelOneLineHighShowsTheWholeUmlaut)
     const Case cases[] = {
         { "program font", QFont(), false },
         { "wrapped status line", QFont(), true },
-        { "heading", app::ui_font(20, true), false },
+        { "heading", ui_font(20, true), false },
         { "selectable status line", QFont(), true, true },
     };
     for (const Case& c : cases) {
@@ -77,7 +77,7 @@ TEST(AccentRoom, TheRoomFollowsTheFontAndKeepsTheLabelsOwnMargin)
     const int small = accent_overflow(label.font());
     EXPECT_EQ(label.contentsMargins().top(), small);
 
-    label.setFont(app::ui_font(20, true));
+    label.setFont(ui_font(20, true));
     EXPECT_EQ(label.contentsMargins().top(), accent_overflow(label.font()));
     label.setFont(QFont());
     EXPECT_EQ(label.contentsMargins().top(), small);

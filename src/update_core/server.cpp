@@ -1,7 +1,7 @@
-#include "update_core/http.h"
+#include "update_core/server.h"
 
 #include "update_core/address.h"
-#include "update_core/curl_handle.h"
+#include "http/curl_handle.h"
 
 #include <curl/curl.h>
 
@@ -18,8 +18,8 @@ HttpError::HttpError(int status)
 
 namespace {
 
-using Easy = CurlEasy;
-using List = CurlList;
+using Easy = http::CurlEasy;
+using List = http::CurlList;
 
 struct Transfer {
     CURL* easy = nullptr;
@@ -111,7 +111,7 @@ QString connection_failed()
 }
 
 // One request without following redirects; returns the redirect target or an empty text.
-QString request(const QString& url, const BodySink& sink, const HttpOptions& options)
+QString request(const QString& url, const BodySink& sink, const http::HttpOptions& options)
 {
     Easy easy(curl_easy_init());
     if (!easy)
@@ -121,7 +121,7 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
     transfer.easy = h;
     transfer.sink = &sink;
     List headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
-    const CurlList route = set_connection(h, url, false, options);
+    const List route = http::set_connection(h, url, false, options);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht-Updater");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
@@ -156,15 +156,9 @@ QString request(const QString& url, const BodySink& sink, const HttpOptions& opt
 
 } // namespace
 
-bool init_downloads()
+void open_url(const QString& url, const BodySink& sink, const http::HttpOptions& options)
 {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
-void open_url(const QString& url, const BodySink& sink, const HttpOptions& options)
-{
-    init_downloads();
+    http::init_downloads();
     QString next = allowed_url(url);
     for (int hop = 0;; ++hop) {
         const QString target = request(next, sink, options);
@@ -176,7 +170,7 @@ void open_url(const QString& url, const BodySink& sink, const HttpOptions& optio
     }
 }
 
-QByteArray small_download(const QString& url, std::size_t limit, const HttpOptions& options)
+QByteArray small_download(const QString& url, std::size_t limit, const http::HttpOptions& options)
 {
     QByteArray body;
     bool too_large = false;

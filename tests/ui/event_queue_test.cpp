@@ -20,12 +20,12 @@ namespace {
 
 TEST(EventQueue, KeepsTheOrderOfEachPoster)
 {
-    ui::EventQueue<QString> queue;
+    ui::EventQueue<std::pair<int, int>> queue; // poster, count
     std::vector<std::thread> posters;
     for (int t = 0; t < 4; ++t)
         posters.emplace_back([&queue, t] {
             for (int i = 0; i < 500; ++i)
-                queue.post(QString::number(t), QString::number(i));
+                queue.post(ui::WorkerEvent::status, { t, i });
         });
     for (std::thread& p : posters)
         p.join();
@@ -33,8 +33,8 @@ TEST(EventQueue, KeepsTheOrderOfEachPoster)
     ASSERT_EQ(events.size(), 2000u);
     std::vector<int> next(4, 0);
     for (const auto& e : events) {
-        const int t = e.kind.toInt();
-        EXPECT_EQ(e.value.toInt(), next[t]++);
+        const auto [t, i] = e.value;
+        EXPECT_EQ(i, next[t]++);
     }
     EXPECT_TRUE(queue.empty());
 }
@@ -52,14 +52,14 @@ TEST(Poller, DrainsOnTheGuiThreadUntilStopped)
     });
     ui::start_worker([queue] {
         for (int i = 0; i < 3; ++i)
-            queue->post(QStringLiteral("status"), i);
+            queue->post(ui::WorkerEvent::status, i);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 20000));
     EXPECT_EQ(seen, (std::vector<int> { 0, 1, 2 }));
     EXPECT_FALSE(off_thread);
     EXPECT_TRUE(poller->active());
     poller->stop();
-    queue->post(QStringLiteral("status"), 9);
+    queue->post(ui::WorkerEvent::status, 9);
     QTest::qWait(50);
     EXPECT_EQ(seen.size(), 3u);
 }
