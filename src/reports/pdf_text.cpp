@@ -148,12 +148,23 @@ private:
         }
     }
 
+    bool same_glyph(const Glyph& a, const Glyph& b) const
+    {
+        return a.count == b.count && std::abs(a.along - b.along) < 0.1 * std::min(a.size, b.size)
+            && std::abs(a.down - b.down) < 0.1 * std::min(a.size, b.size)
+            && std::equal(m_chars.begin() + a.first, m_chars.begin() + a.first + a.count, m_chars.begin() + b.first);
+    }
+
     QString row_text(const Glyph* begin, const Glyph* end) const
     {
         QString line;
         bool pending_blank = false;
         double end_x = begin->along;
+        const Glyph* kept = nullptr;
         for (const Glyph* g = begin; g != end; ++g) {
+            if (kept && same_glyph(*kept, *g))
+                continue; // drawn again a hair beside itself, as producers draw a bold they lack
+            kept = g;
             if (g->along - end_x > 0.15 * g->size)
                 pending_blank = true; // a gap separates two cells
             for (int i = 0; i < g->count; ++i) {
