@@ -47,6 +47,8 @@ const FormCase FORMS[] = {
     { "qpdf-object-streams", FORM_SAMPLES },
     { "qpdf-rotate-90", FORM_SAMPLES },
     { "qpdf-rotate-270", FORM_SAMPLES },
+    { "cairo", FORM_SAMPLES }, // the gap rows' no-break space printed as a plain blank
+    { "cairo-ghostscript-round-trip", FORM_SAMPLES },
 };
 
 TEST(ProducerForms, EveryFormGivesTheSampleRecord)
