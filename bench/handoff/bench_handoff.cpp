@@ -83,7 +83,8 @@ int main(int argc, char** argv)
             tarvo::handoff::BrowserOptions options = tarvo::test::browser_options(site, false, browser);
             Clock::time_point started;
             options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
-            const tarvo::Json settings { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } };
+            const tarvo::store::Settings settings(
+                tarvo::Json { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } });
 
             const char* names[] = { "picture", "browser start", "form page", "filling", "upload", "answer", "total",
                 "memory (MB)" };

@@ -26,7 +26,7 @@ void BM_WindowShown(benchmark::State& state)
     tarvo::ui::QtDialogs dialogs;
     QTemporaryDir data;
     for (auto _ : state) {
-        tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
+        tarvo::app::App window(dialogs, tarvo::store::Settings(), data.path());
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             state.SkipWithError("window not exposed");
@@ -54,7 +54,7 @@ void BM_LoadSixStarters(benchmark::State& state)
 {
     tarvo::ui::QtDialogs dialogs;
     QTemporaryDir data;
-    tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
+    tarvo::app::App window(dialogs, tarvo::store::Settings(), data.path());
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     for (auto _ : state) {

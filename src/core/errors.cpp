@@ -23,3 +23,16 @@ PlatformError::PlatformError(const QString& message, const QString& system_text)
 PlatformError::PlatformError(const QString& message) : Error(message) {}
 
 }  // namespace tarvo
+
+namespace tarvo {
+
+QString user_message(const std::exception& failure)
+{
+    if (const auto* own = dynamic_cast<const Error*>(&failure))
+        return own->message();
+    return QStringLiteral("Unerwarteter Fehler, der Vorgang wurde abgebrochen. Bitte erneut versuchen oder das "
+                          "Programm neu starten. (%1)")
+        .arg(QString::fromUtf8(failure.what()));
+}
+
+}  // namespace tarvo

@@ -44,3 +44,11 @@ private:
 };
 
 }  // namespace tarvo
+
+namespace tarvo {
+
+// What a window shows for a failure: the German message of the program's own error kinds; for
+// anything else one German sentence for an unexpected failure with the technical text after it.
+QString user_message(const std::exception& failure);
+
+}  // namespace tarvo

@@ -13,13 +13,6 @@ const QStringList DESIGN_KEYS = { QStringLiteral("sender"), QStringLiteral("titl
 
 namespace {
 
-const Json& object_or_empty(const Json& map, const char* key)
-{
-    static const Json empty = Json::object();
-    const auto it = map.find(key);
-    return it != map.end() && it->is_object() ? *it : empty;
-}
-
 bool is_mode(const Json& value)
 {
     return value.is_string() && canvas::MODES.contains(qstr(value));
@@ -32,9 +25,9 @@ bool is_format(const Json& value)
 
 } // namespace
 
-Json working_settings(const Json& program_settings)
+Json working_settings(const store::Settings& program_settings)
 {
-    return canvas::merged_settings(object_or_empty(program_settings, "social"));
+    return canvas::merged_settings(program_settings.social());
 }
 
 QString value_text(const Json& value)
@@ -83,10 +76,9 @@ Json stored_social(const Json& current, const QString& mode, const QString& form
     return stored;
 }
 
-ClubChoice club_choice(const Json& program_settings, const QString& club)
+ClubChoice club_choice(const store::Settings& program_settings, const QString& club)
 {
-    const Json stored = object_or_empty(object_or_empty(program_settings, "club_themes"), club.toUtf8().constData());
-    const Json theme = canvas::overlay(canvas::preset(club), stored);
+    const Json theme = canvas::overlay(canvas::preset(club), program_settings.club_theme(club));
     ClubChoice choice;
     for (const QString& key : DESIGN_KEYS) {
         const auto it = theme.find(key.toStdString());
@@ -100,30 +92,25 @@ ClubChoice club_choice(const Json& program_settings, const QString& club)
     return choice;
 }
 
-Json with_saved_design(const Json& program_settings, const Json& current, const QString& mode, const QString& format,
-    const QString& match_identity, const QString& post_text)
+store::Settings with_saved_design(const store::Settings& program_settings, const Json& current, const QString& mode,
+    const QString& format, const QString& match_identity, const QString& post_text)
 {
-    Json updated = program_settings.is_object() ? program_settings : Json::object();
+    store::Settings updated = program_settings;
     const Json stored = stored_social(current, mode, format);
-    updated["social"] = stored;
+    updated.set_social(stored);
     const QString sender = qstr(current.value("sender", Json("")));
     const bool preset = std::any_of(
         canvas::CLUBS.begin(), canvas::CLUBS.end(), [&](const canvas::Club& c) { return c.name == sender; });
-    if (preset) {
-        if (!updated["club_themes"].is_object())
-            updated["club_themes"] = Json::object();
-        updated["club_themes"][sender.toStdString()] = stored;
-    }
-    if (!updated["social_drafts"].is_object())
-        updated["social_drafts"] = Json::object();
-    updated["social_drafts"][match_identity.toStdString()] = jstr(post_text);
+    if (preset)
+        updated.set_club_theme(sender, stored);
+    updated.set_social_draft(match_identity, post_text);
     return updated;
 }
 
-Json with_saved_templates(const Json& program_settings, const Json& current, const QString& mode, const QString& format,
-    const Json& editor_settings)
+store::Settings with_saved_templates(const store::Settings& program_settings, const Json& current, const QString& mode,
+    const QString& format, const Json& editor_settings)
 {
-    Json updated = program_settings.is_object() ? program_settings : Json::object();
+    store::Settings updated = program_settings;
     Json social = stored_social(current, mode, format);
     for (const char* key : { "layout_templates", "active_layouts" }) {
         if (editor_settings.contains(key))
@@ -131,17 +118,15 @@ Json with_saved_templates(const Json& program_settings, const Json& current, con
         else
             social.erase(key);
     }
-    updated["social"] = social;
+    updated.set_social(std::move(social));
     return updated;
 }
 
-QString initial_post_text(const Json& program_settings, const QString& match_identity,
+QString initial_post_text(const store::Settings& program_settings, const QString& match_identity,
     const reports::MatchRecord& record, const Json& working)
 {
-    const Json& drafts = object_or_empty(program_settings, "social_drafts");
-    const auto it = drafts.find(match_identity.toStdString());
-    if (it != drafts.end() && it->is_string())
-        return qstr(*it);
+    if (const std::optional<QString> draft = program_settings.social_draft(match_identity))
+        return *draft;
     return canvas::caption(record, working);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/json_form.h"
 #include "reports/match_record.h"
+#include "store/settings.h"
 
 #include <QList>
 #include <QMap>
@@ -21,7 +22,7 @@ extern const QStringList DESIGN_KEYS;
 using DesignValues = QMap<QString, QString>;
 
 // DEFAULTS overlaid key by key by the program settings' stored `social` map.
-Json working_settings(const Json& program_settings);
+Json working_settings(const store::Settings& program_settings);
 
 // A stored value as the text a control shows: texts as they are, numbers without a trailing ".0".
 QString value_text(const Json& value);
@@ -49,20 +50,20 @@ struct ClubChoice {
     std::optional<QString> mode;
     std::optional<QString> format;
 };
-ClubChoice club_choice(const Json& program_settings, const QString& club);
+ClubChoice club_choice(const store::Settings& program_settings, const QString& club);
 
 // The program settings after "Alle Einstellungen / Vereinsvorlage speichern": `social`, the club
 // theme when the sender is a preset, and the post text under the match identity. Fresh copy.
-Json with_saved_design(const Json& program_settings, const Json& current, const QString& mode, const QString& format,
-    const QString& match_identity, const QString& post_text);
+store::Settings with_saved_design(const store::Settings& program_settings, const Json& current, const QString& mode,
+    const QString& format, const QString& match_identity, const QString& post_text);
 
 // The program settings after a template save in the editor: `social` from the current design with
 // the editor's `layout_templates` and `active_layouts`. Fresh copy.
-Json with_saved_templates(const Json& program_settings, const Json& current, const QString& mode, const QString& format,
-    const Json& editor_settings);
+store::Settings with_saved_templates(const store::Settings& program_settings, const Json& current, const QString& mode,
+    const QString& format, const Json& editor_settings);
 
 // The post text stored for this match, else the caption of the working settings.
-QString initial_post_text(const Json& program_settings, const QString& match_identity,
+QString initial_post_text(const store::Settings& program_settings, const QString& match_identity,
     const reports::MatchRecord& record, const Json& working);
 
 // The page after paging by `delta`, wrapping at both ends; 0 without pages.

@@ -37,7 +37,7 @@ constexpr int POLL_MS = 30;
 } // namespace
 
 SocialWindow::SocialWindow(
-    Json& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs, QWidget* parent)
+    store::Settings& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program_settings(program_settings)
     , m_data_folder(std::move(data_folder))
@@ -69,7 +69,7 @@ SocialWindow::SocialWindow(
     m_include_report->setChecked(design.include_report);
     try {
         m_text->setPlainText(initial_post_text(m_program_settings, m_identity, m_data, m_working));
-    } catch (const Error&) {
+    } catch (const std::exception&) {
         // a caption that cannot be built leaves the text to the user
         m_text->clear();
     }
@@ -287,11 +287,6 @@ void SocialWindow::choose_color(const QString& key)
         set_value(key, chosen->name(QColor::HexRgb));
 }
 
-void SocialWindow::save_settings(const Json& settings)
-{
-    store::save_json(u"settings.json"_s, settings, m_data_folder);
-}
-
 bool SocialWindow::save()
 {
     const Json now = current();
@@ -302,10 +297,10 @@ bool SocialWindow::save()
     }
     m_program_settings = with_saved_design(m_program_settings, now, mode(), format(), m_identity, post_text());
     try {
-        save_settings(m_program_settings);
-    } catch (const Error& e) {
+        m_program_settings.save(m_data_folder);
+    } catch (const std::exception& e) {
         // the values stay in memory and go to disk with the next successful save
-        m_dialogs.error(this, u"Gestaltung nicht gespeichert"_s, e.message());
+        m_dialogs.error(this, u"Gestaltung nicht gespeichert"_s, user_message(e));
         return false;
     }
     m_dialogs.information(this, u"Gespeichert"_s,
@@ -320,8 +315,8 @@ void SocialWindow::reset_text()
         return;
     try {
         m_text->setPlainText(canvas::caption(m_data, current()));
-    } catch (const Error& e) {
-        ui::set_status(m_info, e.message());
+    } catch (const std::exception& e) {
+        ui::set_status(m_info, user_message(e));
     }
 }
 
@@ -333,23 +328,19 @@ void SocialWindow::copy_text()
 
 QString SocialWindow::export_images()
 {
-    const Json& stored = m_program_settings.value("export_folder", Json());
-    const QString start = stored.is_string() ? qstr(stored) : QString();
-    const QString folder = m_dialogs.choose_folder(this, u"Zielordner wählen"_s, start);
+    const QString folder = m_dialogs.choose_folder(this, u"Zielordner wählen"_s, m_program_settings.export_folder());
     if (folder.isEmpty())
         return {};
     try {
         const QString created = export_pages(m_data, current(), mode(), format(), folder, post_text());
-        Json updated = m_program_settings;
-        updated["export_folder"] = jstr(folder);
-        save_settings(updated);
+        store::Settings updated = m_program_settings;
+        updated.set_export_folder(folder);
+        updated.save(m_data_folder);
         m_program_settings = std::move(updated);
         m_dialogs.information(this, u"Export fertig"_s, created);
         return created;
-    } catch (const Error& e) {
-        m_dialogs.error(this, u"Export nicht möglich"_s, e.message());
     } catch (const std::exception& e) {
-        m_dialogs.error(this, u"Export nicht möglich"_s, QString::fromUtf8(e.what()));
+        m_dialogs.error(this, u"Export nicht möglich"_s, user_message(e));
     }
     return {};
 }
@@ -359,8 +350,9 @@ layout::TemplateEditor* SocialWindow::edit_template()
     const QString opened_mode = mode();
     const QString opened_format = format();
     auto on_save = [this, opened_mode, opened_format](const Json& editor_settings) {
-        Json updated = with_saved_templates(m_program_settings, current(), opened_mode, opened_format, editor_settings);
-        save_settings(updated); // a failure reaches the editor, which reports the save as failed
+        store::Settings updated
+            = with_saved_templates(m_program_settings, current(), opened_mode, opened_format, editor_settings);
+        updated.save(m_data_folder); // a failure reaches the editor, which reports the save as failed
         m_program_settings = std::move(updated);
         for (const char* key : { "layout_templates", "active_layouts" })
             if (editor_settings.contains(key))
@@ -370,9 +362,9 @@ layout::TemplateEditor* SocialWindow::edit_template()
     layout::TemplateEditor* editor = nullptr;
     try {
         editor = new layout::TemplateEditor(this, m_data, current(), on_save, m_dialogs, opened_mode, opened_format);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         // the built-in template of the scope cannot be read (a damaged installation)
-        m_dialogs.error(this, u"Vorlageneditor nicht geöffnet"_s, e.message());
+        m_dialogs.error(this, u"Vorlageneditor nicht geöffnet"_s, user_message(e));
         return nullptr;
     }
     editor->setAttribute(Qt::WA_DeleteOnClose);

@@ -45,7 +45,7 @@ public:
     static constexpr int RENDER_DELAY_MS = 400;
 
     // Builds the window and renders at once, so that images() holds the pages on return.
-    SocialWindow(Json& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs,
+    SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs,
         QWidget* parent = nullptr);
     ~SocialWindow() override;
 
@@ -100,9 +100,8 @@ private:
     QLineEdit* color_row(QWidget* parent, QGridLayout* grid, int row, const QString& label, const QString& key);
     void take_result(const RenderResult& result);
     void update_report_box();
-    void save_settings(const Json& settings);
 
-    Json& m_program_settings;
+    store::Settings& m_program_settings;
     QString m_data_folder;
     reports::MatchRecord m_data;
     ui::Dialogs& m_dialogs;

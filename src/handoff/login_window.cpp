@@ -68,15 +68,14 @@ LoginWindow::LoginWindow(QWidget* settings_window, LoginContext context, const Q
 
 void LoginWindow::build()
 {
-    const Json& settings = *m_context.settings;
+    const store::Settings& settings = *m_context.settings;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(0);
 
     m_enabled = new QCheckBox(QStringLiteral("Als angemeldeter Nutzer übermitteln"), this);
     m_enabled->setObjectName(QStringLiteral("login_enabled"));
-    const auto enabled = settings.find("login_enabled");
-    m_enabled->setChecked(enabled != settings.end() && enabled->is_boolean() && enabled->get<bool>());
+    m_enabled->setChecked(settings.login_enabled());
     column->addWidget(m_enabled);
     column->addSpacing(14);
 
@@ -84,9 +83,7 @@ void LoginWindow::build()
     column->addSpacing(3);
     m_username = new QLineEdit(this);
     m_username->setObjectName(QStringLiteral("login_username"));
-    const auto stored_user = settings.find("login_username");
-    if (stored_user != settings.end() && stored_user->is_string())
-        m_username->setText(qstr(*stored_user));
+    m_username->setText(settings.login_username());
     column->addWidget(m_username);
     column->addSpacing(10);
 
@@ -159,14 +156,12 @@ QString LoginWindow::selected_password() const
 void LoginWindow::apply_login_settings(bool enabled, const std::optional<QString>& username)
 {
     // the whole map is saved with the keys changed; the live map follows only after the save
-    Json changed = *m_context.settings;
-    changed["login_enabled"] = enabled;
+    store::Settings changed = *m_context.settings;
+    changed.set_login_enabled(enabled);
     if (username)
-        changed["login_username"] = username->toStdString();
-    store::save_json(QStringLiteral("settings.json"), changed, m_context.data_folder);
-    (*m_context.settings)["login_enabled"] = enabled;
-    if (username)
-        (*m_context.settings)["login_username"] = username->toStdString();
+        changed.set_login_username(*username);
+    changed.save(m_context.data_folder);
+    *m_context.settings = std::move(changed);
 }
 
 bool LoginWindow::save()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_form.h"
+#include "store/settings.h"
 #include "ui/event_queue.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ using TestLogin = std::function<QString(const QString& browser, const QString& u
 
 // What the login window uses of the main window.
 struct LoginContext {
-    Json* settings = nullptr; // the live settings map; the window changes login_enabled and login_username
+    store::Settings* settings = nullptr; // the live settings; the window changes login_enabled and login_username
     QString data_folder; // where "settings.json" is saved
     std::function<bool()> busy; // true while a handoff runs
     ui::Dialogs* dialogs = nullptr;

@@ -23,25 +23,12 @@ namespace tarvo::handoff {
 namespace {
 
 const QString TRANSFER_SITE = QString::fromUtf8(SITE_HOST);
-const QString CONFIRMED = QStringLiteral("bestätigt");
-const QString REJECTED = QStringLiteral("abgelehnt");
+using store::HistoryStatus;
 
 struct Answer {
-    QString status;
+    HistoryStatus status;
     QString detail;
 };
-
-QString text_setting(const Json& settings, const char* key, const QString& fallback)
-{
-    const auto found = settings.is_object() ? settings.find(key) : settings.end();
-    return found != settings.end() && found->is_string() ? qstr(*found) : fallback;
-}
-
-bool flag_setting(const Json& settings, const char* key, bool fallback)
-{
-    const auto found = settings.is_object() ? settings.find(key) : settings.end();
-    return found != settings.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
 
 QString visible_texts(Browser& driver, const std::vector<Element>& elements, const QString& separator)
 {
@@ -56,12 +43,12 @@ std::optional<Answer> answer_check(Browser& driver)
 {
     const std::vector<Element> errors = driver.find_all(By::css, QStringLiteral(".messages.error"));
     if (!errors.empty())
-        return Answer { REJECTED, visible_texts(driver, errors, QStringLiteral("\n")) };
+        return Answer { HistoryStatus::Rejected, visible_texts(driver, errors, QStringLiteral("\n")) };
     const std::vector<Element> confirmations = driver.find_all(By::css, QStringLiteral(".webform-confirmation"));
     if (!confirmations.empty()) {
         const QString text = driver.text(confirmations.front()).trimmed();
         if (!text.isEmpty())
-            return Answer { CONFIRMED, text };
+            return Answer { HistoryStatus::Confirmed, text };
     }
     return std::nullopt;
 }
@@ -108,18 +95,18 @@ struct Resources {
 
 class Handoff {
 public:
-    Handoff(const reports::MatchRecord& record, const Json& settings, const Notify& notify, const Notify& on_image,
+    Handoff(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify, const Notify& on_image,
         const BrowserOptions& options, const QString& data_folder)
         : m_record(record)
         , m_notify(notify)
         , m_on_image(on_image)
         , m_options(options)
         , m_folder(data_folder)
-        , m_browser(text_setting(settings, "browser", QStringLiteral("Edge")))
-        , m_automatic(flag_setting(settings, "auto", false))
-        , m_login(flag_setting(settings, "login_enabled", false))
-        , m_username(text_setting(settings, "login_username", {}).trimmed())
-        , m_upload(flag_setting(settings, "upload_image", true))
+        , m_browser(store::browser_name(settings.browser()))
+        , m_automatic(settings.automatic())
+        , m_login(settings.login_enabled())
+        , m_username(settings.login_username().trimmed())
+        , m_upload(settings.upload_image())
         , m_settings(settings)
     {
     }
@@ -144,7 +131,7 @@ public:
             password.fill(QChar(0));
         }
         fill(driver, resources.image);
-        store::record(m_record, QStringLiteral("vorbereitet"), {}, {}, m_folder);
+        store::record(m_record, HistoryStatus::Prepared, {}, {}, m_folder);
         return m_automatic ? submit(driver) : wait_for_user(driver);
     }
 
@@ -211,7 +198,7 @@ private:
 
     QString finish(const Answer& answer)
     {
-        const bool confirmed = answer.status == CONFIRMED;
+        const bool confirmed = answer.status == HistoryStatus::Confirmed;
         store::record(m_record, answer.status, answer.detail, confirmed ? m_image_url : QString(), m_folder);
         if (confirmed && !m_image_url.isEmpty() && m_on_image)
             m_on_image(m_image_url);
@@ -230,7 +217,7 @@ private:
                 if (driver.window_handles().isEmpty())
                     break;
                 answer = answer_check(driver);
-                if (!answer || answer->status != CONFIRMED) {
+                if (!answer || answer->status != HistoryStatus::Confirmed) {
                     answer.reset(); // an error box: the user may correct the form and submit again
                     if (!driver.find_all(By::id, QStringLiteral("edit-submitted-infografik-ajax-wrapper")).empty()) {
                         if (m_login)
@@ -261,7 +248,7 @@ private:
                     QStringLiteral("Die Website verlangt ein CAPTCHA. Bitte den manuellen Modus verwenden."));
         if (m_login)
             require_session(driver);
-        store::record(m_record, QStringLiteral("unklar"),
+        store::record(m_record, HistoryStatus::Unclear,
             QStringLiteral("Absenden wird ausgelöst; Website-Bestätigung steht aus."), {}, m_folder);
         const Element button = driver.find(By::css, QStringLiteral(".form-actions .webform-submit"));
         try {
@@ -288,13 +275,13 @@ private:
     const bool m_login;
     const QString m_username;
     const bool m_upload;
-    const Json& m_settings;
+    const store::Settings& m_settings;
     QString m_image_url;
 };
 
 } // namespace
 
-QString transfer(const reports::MatchRecord& record, const Json& settings, const Notify& notify, const Notify& on_image,
+QString transfer(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify, const Notify& on_image,
     const BrowserOptions& options, const QString& data_folder)
 {
     const QStringList problems = reports::validate(record);

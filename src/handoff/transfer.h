@@ -4,6 +4,7 @@
 #include "core/json_form.h"
 #include "handoff/browser.h"
 #include "reports/match_record.h"
+#include "store/settings.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ using Notify = std::function<void(const QString& text)>;
 // the transfer history; after the submit click nothing is ever repeated, a doubt is an unclear
 // status. Returns the final status text or raises the error whose message the user sees.
 // `options` and `data_folder` are for the maintainers' tool and tests; the program passes neither.
-QString transfer(const reports::MatchRecord& record, const Json& settings, const Notify& notify,
+QString transfer(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify,
     const Notify& on_image = {}, const BrowserOptions& options = {}, const QString& data_folder = DATA());
 
 } // namespace tarvo::handoff

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <vector>
-
 #include "core/json_form.h"
 #include "reports/match_record.h"
+#include "store/history.h"
+#include "store/settings.h"
 
+#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace tarvo::image_handoff {
 
@@ -24,14 +27,14 @@ QString filename(const reports::MatchRecord& record);
 
 // The confirmed uploads of a transfer history (status "bestätigt" with an address), newest first;
 // entries with the same time keep their order.
-Json image_history(const Json& history);
+QList<store::HistoryEntry> image_history(const store::History& history);
 // The same entries where they stand in `history`, which must outlive the list.
-std::vector<const Json*> confirmed_uploads(const Json& history);
+std::vector<const store::HistoryEntry*> confirmed_uploads(const store::History& history);
 
 // Renders the 9:16 "Ausführlich" page from the settings' `social` map, writes it as a small PNG
 // named filename(record) into a fresh subfolder of `folder` (created when missing) and returns its
 // path. A picture of MAX_UPLOAD_BYTES or more is deleted again and raises an InputError;
 // renderer errors pass through unchanged.
-QString prepare(const reports::MatchRecord& record, const Json& settings, const QString& folder);
+QString prepare(const reports::MatchRecord& record, const store::Settings& settings, const QString& folder);
 
 } // namespace tarvo::image_handoff

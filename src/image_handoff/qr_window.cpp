@@ -22,17 +22,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvo::image_handoff {
 
 namespace {
 
 constexpr int POLL_MS = 150;
-
-QString text_of(const Json& entry, const char* key)
-{
-    const auto value = entry.find(key);
-    return value != entry.end() && value->is_string() ? qstr(*value) : QString();
-}
 
 QString no_picture()
 {
@@ -41,7 +37,8 @@ QString no_picture()
 
 } // namespace
 
-QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, http::HttpOptions http)
+QrWindow::QrWindow(QWidget* parent, QList<store::HistoryEntry> entries, const QString& address, bool load_preview,
+    http::HttpOptions http)
     : QWidget(parent, Qt::Window)
     , m_entries(std::move(entries))
     , m_load_preview(load_preview)
@@ -56,10 +53,10 @@ QrWindow::QrWindow(QWidget* parent, Json entries, const QString& address, bool l
     if (m_load_preview)
         http::init_downloads();
     build();
-    if (!m_entries.empty()) {
+    if (!m_entries.isEmpty()) {
         int chosen = 0;
-        for (int i = 0; i < int(m_entries.size()); ++i)
-            if (!address.isEmpty() && text_of(m_entries[size_t(i)], "image_url") == address) {
+        for (int i = 0; i < m_entries.size(); ++i)
+            if (!address.isEmpty() && m_entries[i].image_url == address) {
                 chosen = i;
                 break;
             }
@@ -81,8 +78,8 @@ void QrWindow::build()
     m_selector = new QComboBox(this);
     m_selector->setObjectName(QStringLiteral("qr_entries"));
     m_selector->setEditable(false);
-    for (const Json& entry : m_entries)
-        m_selector->addItem(text_of(entry, "time") + QStringLiteral(" | ") + text_of(entry, "game"));
+    for (const store::HistoryEntry& entry : m_entries)
+        m_selector->addItem(entry.time + QStringLiteral(" | ") + entry.game);
     m_selector->setCurrentIndex(-1);
     connect(m_selector, &QComboBox::activated, this, [this](int index) { select(index); });
     column->addWidget(m_selector);
@@ -156,7 +153,7 @@ void QrWindow::run_selection()
     QString address;
     QImage code;
     try {
-        address = checked_url(text_of(m_entries[size_t(index)], "image_url"));
+        address = checked_url(m_entries[index].image_url);
         code = qr_image(address);
     } catch (const Error& e) {
         // only a hand-edited history holds such an address (or one too long for a code): no code, no
@@ -220,15 +217,17 @@ void QrWindow::copy_link() const
 QrWindow* show_qr(QWidget* parent, const QString& data_folder, const QString& address, bool load_preview,
     const http::HttpOptions& http)
 {
-    Json entries = image_history(store::read_json(QStringLiteral("history.json"), Json::array(), data_folder));
+    QList<store::HistoryEntry> entries = image_history(store::read_history(data_folder));
     if (!address.isEmpty()) {
         checked_url(address);
-        bool listed = false;
-        for (const Json& entry : entries)
-            listed = listed || text_of(entry, "image_url") == address;
-        if (!listed)
-            entries.insert(entries.begin(),
-                Json::object({ { "time", "" }, { "game", "Aktuelles Bild" }, { "image_url", address.toStdString() } }));
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+            [&](const store::HistoryEntry& entry) { return entry.image_url == address; });
+        if (!listed) {
+            store::HistoryEntry current;
+            current.game = QStringLiteral("Aktuelles Bild");
+            current.image_url = address;
+            entries.prepend(current);
+        }
     }
     auto* window = new QrWindow(parent, std::move(entries), address, load_preview, http);
     window->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_form.h"
+#include "store/history.h"
 #include "ui/event_queue.h"
 #include "http/http.h"
 
@@ -33,7 +34,8 @@ struct PreviewResult {
 class QrWindow : public QWidget {
     Q_OBJECT
 public:
-    QrWindow(QWidget* parent, Json entries, const QString& address, bool load_preview, http::HttpOptions http);
+    QrWindow(QWidget* parent, QList<store::HistoryEntry> entries, const QString& address, bool load_preview,
+        http::HttpOptions http);
 
     // Selects entry `index` as the user would and runs the selection.
     void select(int index);
@@ -42,7 +44,7 @@ public:
 
     int generation() const { return m_generation; }
     QString link() const;
-    const Json& entries() const { return m_entries; }
+    const QList<store::HistoryEntry>& entries() const { return m_entries; }
 
     // "Bild im Browser öffnen" and "Bildlink kopieren".
     void open_link() const;
@@ -53,7 +55,7 @@ private:
     void run_selection();
     void show_result(const PreviewResult& result);
 
-    Json m_entries;
+    QList<store::HistoryEntry> m_entries;
     bool m_load_preview;
     http::HttpOptions m_http;
     int m_generation = 0;

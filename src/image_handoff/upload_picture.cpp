@@ -31,54 +31,33 @@ void make_folder(const QString& path)
 
 } // namespace
 
-std::vector<const Json*> confirmed_uploads(const Json& history)
+std::vector<const store::HistoryEntry*> confirmed_uploads(const store::History& history)
 {
-    if (!history.is_array())
-        return {};
-    // newest first by the time text, read once per entry
-    std::vector<std::pair<std::string_view, const Json*>> listed;
-    listed.reserve(history.size());
-    for (const Json& entry : history) {
-        if (!entry.is_object())
-            continue;
-        const auto url = entry.find("image_url");
-        const auto status = entry.find("status");
-        if (url != entry.end() && url->is_string() && !url->get_ref<const std::string&>().empty()
-            && status != entry.end() && *status == "bestätigt") {
-            const auto t = entry.find("time");
-            listed.emplace_back(t != entry.end() && t->is_string() ? std::string_view(t->get_ref<const std::string&>())
-                                                                   : std::string_view(),
-                &entry);
-        }
-    }
-    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<const Json*> entries;
-    entries.reserve(listed.size());
-    for (const auto& [time, entry] : listed)
-        entries.push_back(entry);
+    std::vector<const store::HistoryEntry*> entries;
+    for (const store::HistoryEntry& entry : history.entries)
+        if (!entry.image_url.isEmpty() && entry.known_status() == store::HistoryStatus::Confirmed)
+            entries.push_back(&entry);
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const store::HistoryEntry* a, const store::HistoryEntry* b) { return a->time > b->time; });
     return entries;
 }
 
-Json image_history(const Json& history)
+QList<store::HistoryEntry> image_history(const store::History& history)
 {
-    Json confirmed = Json::array();
-    for (const Json* entry : confirmed_uploads(history))
-        confirmed.push_back(*entry);
+    QList<store::HistoryEntry> confirmed;
+    for (const store::HistoryEntry* entry : confirmed_uploads(history))
+        confirmed.append(*entry);
     return confirmed;
 }
 
-QString prepare(const reports::MatchRecord& record, const Json& settings, const QString& folder)
+QString prepare(const reports::MatchRecord& record, const store::Settings& settings, const QString& folder)
 {
     make_folder(folder);
     reports::MatchRecord graphic = record;
     graphic.report = record.image_report.value_or(record.report);
-    Json social = Json::object();
-    if (settings.is_object()) {
-        const auto stored = settings.find("social");
-        if (stored != settings.end() && stored->is_object())
-            social = *stored;
-    }
-    const QImage page = graphics::render(graphic, social, canvas::mode_name(canvas::Mode::detailed), upload_format()).first();
+    const QImage page
+        = graphics::render(graphic, settings.social(), canvas::mode_name(canvas::Mode::detailed), upload_format())
+              .first();
     const QString name = filename(record);
     const QByteArray png = canvas::png_bytes(page);
 

@@ -39,7 +39,7 @@ QString window_title()
     return QStringLiteral("TARVO · Spielberichtsübergabe – v") + QString::fromUtf8(VERSION);
 }
 
-App::App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* parent)
+App::App(ui::Dialogs& dialogs, store::Settings settings, QString data_folder, QWidget* parent)
     : QWidget(parent)
     , m_dialogs(dialogs)
     , m_settings(std::move(settings))

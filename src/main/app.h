@@ -3,6 +3,7 @@
 #include "core/json_form.h"
 #include "handoff/login_window.h"
 #include "reports/match_record.h"
+#include "store/settings.h"
 #include "ui/dialogs.h"
 #include "ui/event_queue.h"
 #include "http/http.h"
@@ -48,18 +49,18 @@ class HistoryWindow;
 
 // The browser handoff as the worker runs it: record, settings copy, progress and image callbacks;
 // returns the final status text or raises one of the program's errors.
-using TransferFunction = std::function<QString(const reports::MatchRecord& record, const Json& settings,
+using TransferFunction = std::function<QString(const reports::MatchRecord& record, const store::Settings& settings,
     const std::function<void(const QString&)>& notify, const std::function<void(const QString&)>& on_image)>;
 
 // The main window: holds the current match, shows it as editable fields, checks it and hands it over.
 class App : public QWidget {
     Q_OBJECT
 public:
-    App(ui::Dialogs& dialogs, Json settings, QString data_folder, QWidget* parent = nullptr);
+    App(ui::Dialogs& dialogs, store::Settings settings, QString data_folder, QWidget* parent = nullptr);
     ~App() override;
 
     // What the windows opened from here use.
-    Json& settings() { return m_settings; }
+    store::Settings& settings() { return m_settings; }
     bool busy() const { return m_busy; }
     QPlainTextEdit* report() const; // null before the first load
     QLabel* status() const { return m_status; }
@@ -140,7 +141,7 @@ private:
     void handle_event(const ui::Event<QString>& event);
 
     ui::Dialogs& m_dialogs;
-    Json m_settings;
+    store::Settings m_settings;
     QString m_data_folder;
     TransferFunction m_transfer;
     handoff::TestLogin m_test_login;

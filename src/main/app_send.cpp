@@ -14,16 +14,13 @@ namespace tarvo::app {
 
 namespace {
 
-// The status of the last history entry with this key, if any.
-std::optional<QString> last_status(const Json& history, const QString& key)
+QString unreadable_text(int count)
 {
-    std::optional<QString> status;
-    if (!history.is_array())
-        return status;
-    for (const Json& entry : history)
-        if (entry.is_object() && entry.value("key", std::string()) == key.toStdString())
-            status = QString::fromStdString(entry.value("status", std::string()));
-    return status;
+    return count == 1 ? QStringLiteral("Ein Eintrag im Übertragungsverlauf ist unlesbar und wurde bei der Prüfung auf "
+                                       "Doppelmeldungen übergangen.")
+                      : QStringLiteral("%1 Einträge im Übertragungsverlauf sind unlesbar und wurden bei der Prüfung "
+                                       "auf Doppelmeldungen übergangen.")
+                            .arg(count);
 }
 
 } // namespace
@@ -40,14 +37,17 @@ void App::send()
         return;
     reports::MatchRecord copy = submission();
 
-    Json history;
+    std::optional<QString> status;
+    int unreadable = 0;
     try {
-        history = store::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
-    } catch (const Error& e) {
-        m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), e.message());
+        status = store::read_history(m_data_folder).last_status(store::identity(copy), &unreadable);
+    } catch (const std::exception& e) {
+        m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), user_message(e));
         return;
     }
-    if (const auto status = last_status(history, store::identity(copy))) {
+    if (unreadable > 0)
+        ui::set_status(m_status, unreadable_text(unreadable));
+    if (status) {
         const QString question
             = QStringLiteral("Dieses Spiel wurde bereits vorbereitet oder übermittelt.\nLetzter Status: ") + *status
             + QStringLiteral("\nBitte eine mögliche Doppelmeldung auf der Website prüfen. "
@@ -57,16 +57,14 @@ void App::send()
     }
 
     set_busy(true);
-    const Json settings_copy = m_settings;
+    const store::Settings settings_copy = m_settings;
     ui::start_worker([events = m_events, transfer = m_transfer, copy = std::move(copy), settings_copy] {
         const auto notify = [&events](const QString& text) { events->post(ui::WorkerEvent::status, text); };
         const auto on_image = [&events](const QString& address) { events->post(ui::WorkerEvent::image, address); };
         try {
             events->post(ui::WorkerEvent::done, transfer(copy, settings_copy, notify, on_image));
-        } catch (const Error& e) {
-            events->post(ui::WorkerEvent::error, e.message());
         } catch (const std::exception& e) {
-            events->post(ui::WorkerEvent::error, QString::fromLocal8Bit(e.what()));
+            events->post(ui::WorkerEvent::error, user_message(e));
         }
     });
 }

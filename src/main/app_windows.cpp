@@ -1,7 +1,7 @@
 #include "main/app.h"
 
 #include "core/errors.h"
-#include "store/store.h"
+#include "store/history.h"
 #include "image_handoff/qr_window.h"
 #include "main/history_window.h"
 #include "main/settings_dialog.h"
@@ -17,11 +17,11 @@ SettingsDialog* App::open_settings()
 
 HistoryWindow* App::open_history()
 {
-    Json history;
+    store::History history;
     try {
-        history = store::read_json(QStringLiteral("history.json"), Json::array(), m_data_folder);
-    } catch (const Error& e) {
-        m_dialogs.error(this, QStringLiteral("Übertragungsverlauf"), e.message());
+        history = store::read_history(m_data_folder);
+    } catch (const std::exception& e) {
+        m_dialogs.error(this, QStringLiteral("Übertragungsverlauf"), user_message(e));
         return nullptr;
     }
     auto* window = new HistoryWindow(*this, std::move(history));
@@ -33,8 +33,8 @@ image_handoff::QrWindow* App::open_qr(const QString& address, QWidget* box_paren
 {
     try {
         return image_handoff::show_qr(this, m_data_folder, address, true, m_preview_options);
-    } catch (const Error& e) {
-        m_dialogs.error(box_parent ? box_parent : this, QStringLiteral("Bilder / QR-Codes"), e.message());
+    } catch (const std::exception& e) {
+        m_dialogs.error(box_parent ? box_parent : this, QStringLiteral("Bilder / QR-Codes"), user_message(e));
         return nullptr;
     }
 }

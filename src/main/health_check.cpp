@@ -1,6 +1,6 @@
 #include "main/app.h"
 #include "main/start_modes.h"
-#include "main/start_settings.h"
+#include "store/settings.h"
 
 #include "core/data_folder.h"
 #include "core/errors.h"
@@ -33,7 +33,7 @@ int run_health_check(const QString& receipt_path)
     return run_reporting_failure([&] {
         ui::QtDialogs dialogs;
         {
-            App window(dialogs, default_settings(), DATA());
+            App window(dialogs, store::Settings(), DATA());
             QApplication::sendPostedEvents();
             QApplication::processEvents();
         }

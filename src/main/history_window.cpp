@@ -14,52 +14,28 @@
 
 namespace tarvo::app {
 
-namespace {
-
-QString text_of(const Json& entry, const char* key)
+QString history_text(const store::History& history)
 {
-    if (!entry.is_object())
-        return {};
-    const auto value = entry.find(key);
-    return value != entry.end() && value->is_string() ? qstr(*value) : QString();
-}
-
-} // namespace
-
-QString history_text(const Json& history)
-{
-    if (!history.is_array())
-        return {};
     // one paragraph per entry, its lines apart by line separators (which the plain text gives as line
     // ends): a long history makes a third of the paragraphs the text view would have to lay out
-    const std::string line_end = "\u2028";
-    const auto add = [](std::string& text, const Json& entry, const char* key) {
-        const auto value = entry.find(key);
-        if (value != entry.end() && value->is_string())
-            text += value->get_ref<const std::string&>();
-    };
-    std::string text;
+    const QChar line_end = QChar::LineSeparator;
+    QString text;
     // the file is appended to, so the newest entry stands last
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        const bool object = it->is_object();
-        if (object)
-            add(text, *it, "time");
-        text += " | ";
-        if (object)
-            add(text, *it, "status");
-        text += " | ";
-        if (object)
-            add(text, *it, "game");
+    for (auto it = history.entries.rbegin(); it != history.entries.rend(); ++it) {
+        text += it->time;
+        text += QStringLiteral(" | ");
+        text += it->status;
+        text += QStringLiteral(" | ");
+        text += it->game;
         text += line_end;
-        if (object)
-            add(text, *it, "detail");
+        text += it->detail;
         text += line_end;
-        text += '\n';
+        text += QLatin1Char('\n');
     }
-    return QString::fromStdString(text);
+    return text;
 }
 
-HistoryWindow::HistoryWindow(App& app, Json history)
+HistoryWindow::HistoryWindow(App& app, store::History history)
     : QWidget(&app, Qt::Window)
     , m_app(app)
     , m_history(std::move(history))
@@ -96,9 +72,9 @@ HistoryWindow::HistoryWindow(App& app, Json history)
     QStringList items;
     items.reserve(qsizetype(m_confirmed.size()));
     int number = 0;
-    for (const Json* entry : m_confirmed)
-        items.append(QString::number(++number) + QStringLiteral(": ") + text_of(*entry, "time") + QStringLiteral(" | ")
-            + text_of(*entry, "game"));
+    for (const store::HistoryEntry* entry : m_confirmed)
+        items.append(
+            QString::number(++number) + QStringLiteral(": ") + entry->time + QStringLiteral(" | ") + entry->game);
     m_images->addItems(items);
     m_images->setCurrentIndex(0);
     m_images->setAccessibleName(QStringLiteral("Übermittelte Bilder"));
@@ -114,7 +90,7 @@ image_handoff::QrWindow* HistoryWindow::open_selected()
 {
     if (!m_images || m_images->currentIndex() < 0)
         return nullptr;
-    const QString address = text_of(*m_confirmed[size_t(m_images->currentIndex())], "image_url");
+    const QString address = m_confirmed[size_t(m_images->currentIndex())]->image_url;
     return m_app.open_qr(address, this);
 }
 

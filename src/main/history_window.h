@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_form.h"
+#include "store/history.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class App;
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
-    HistoryWindow(App& app, Json history);
+    HistoryWindow(App& app, store::History history);
 
     // "QR-Code zum gewählten Bild": the QR window for the selected picture, or null after a box.
     image_handoff::QrWindow* open_selected();
@@ -30,14 +30,14 @@ public:
 
 private:
     App& m_app;
-    Json m_history;
-    std::vector<const Json*> m_confirmed; // into m_history
+    store::History m_history;
+    std::vector<const store::HistoryEntry*> m_confirmed; // into m_history
     QPlainTextEdit* m_text = nullptr;
     QComboBox* m_images = nullptr;
 };
 
 // The history as the window lists it: per entry, newest first, "time | status | game", the
 // detail and an empty line; the lines of one entry end in QChar::LineSeparator, each entry in '\n'.
-QString history_text(const Json& history);
+QString history_text(const store::History& history);
 
 } // namespace tarvo::app

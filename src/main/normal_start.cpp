@@ -39,7 +39,7 @@ int run_normal(const QString& pdf)
         dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), e.message());
         return 1;
     }
-    std::optional<Json> settings = read_start_settings(dialogs, DATA());
+    std::optional<store::Settings> settings = read_start_settings(dialogs, DATA());
     if (!settings)
         return 1;
     App window(dialogs, std::move(*settings), DATA());

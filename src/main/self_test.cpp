@@ -1,7 +1,7 @@
 #include "main/self_test.h"
 #include "main/app.h"
 #include "main/start_modes.h"
-#include "main/start_settings.h"
+#include "store/settings.h"
 
 #include "core/errors.h"
 #include "store/store.h"
@@ -66,7 +66,7 @@ int run_self_test()
         QStringList passed;
         {
             // a user's own data folder plays no part in the self-test
-            App window(dialogs, default_settings(), folder.absolutePath());
+            App window(dialogs, store::Settings(), folder.absolutePath());
             SelfTestContext context { window, folder };
             for (const SelfTestStep& step : window_steps())
                 step.run(context);

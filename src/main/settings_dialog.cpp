@@ -3,7 +3,7 @@
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/login_window.h"
-#include "store/store.h"
+#include "store/settings.h"
 #include "main/app.h"
 
 #include "ui/buttons.h"
@@ -19,14 +19,6 @@
 namespace tarvo::app {
 
 namespace {
-
-const QStringList BROWSERS = { QStringLiteral("Edge"), QStringLiteral("Chrome"), QStringLiteral("Firefox") };
-
-bool flag(const Json& settings, const char* key, bool fallback)
-{
-    const auto value = settings.find(key);
-    return value != settings.end() && value->is_boolean() ? value->get<bool>() : fallback;
-}
 
 QString busy_text()
 {
@@ -56,7 +48,7 @@ SettingsDialog::SettingsDialog(App& app)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Einstellungen"));
     setModal(true);
-    const Json& settings = app.settings();
+    const store::Settings& settings = app.settings();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -66,20 +58,19 @@ SettingsDialog::SettingsDialog(App& app)
     m_browser = new QComboBox(this);
     browser_label->setBuddy(m_browser);
     m_browser->setObjectName(QStringLiteral("settings_browser"));
-    m_browser->addItems(BROWSERS);
-    const auto stored = settings.find("browser");
-    const QString browser = stored != settings.end() && stored->is_string() ? qstr(*stored) : QStringLiteral("Edge");
-    m_browser->setCurrentIndex(std::max(0, int(BROWSERS.indexOf(browser))));
+    for (const store::BrowserKind browser : store::browsers())
+        m_browser->addItem(store::browser_name(browser));
+    m_browser->setCurrentIndex(int(store::browsers().indexOf(settings.browser())));
     add(column, m_browser, 20, 0, 0);
 
     m_auto = new QCheckBox(QStringLiteral("Automatisch im Hintergrund absenden"), this);
     m_auto->setObjectName(QStringLiteral("settings_auto"));
-    m_auto->setChecked(flag(settings, "auto", false));
+    m_auto->setChecked(settings.automatic());
     add(column, m_auto, 20, 15, 15);
 
     m_upload = new QCheckBox(QStringLiteral("9:16-Infografik mit hochladen und QR-Code anzeigen"), this);
     m_upload->setObjectName(QStringLiteral("settings_upload_image"));
-    m_upload->setChecked(flag(settings, "upload_image", true));
+    m_upload->setChecked(settings.upload_image());
     add(column, m_upload, 20, 5, 5);
 
     auto* info = new QLabel(QStringLiteral("Aus: Im sichtbaren Browser prüfen und selbst absenden.\nEin: Der Klick auf "
@@ -125,15 +116,15 @@ SettingsDialog::SettingsDialog(App& app)
 
 bool SettingsDialog::save()
 {
-    Json& settings = m_app.settings();
-    settings["browser"] = m_browser->currentText().toStdString();
-    settings["auto"] = m_auto->isChecked();
-    settings["upload_image"] = m_upload->isChecked();
+    store::Settings& settings = m_app.settings();
+    settings.set_browser(store::browsers().value(m_browser->currentIndex()));
+    settings.set_automatic(m_auto->isChecked());
+    settings.set_upload_image(m_upload->isChecked());
     try {
-        store::save_json(QStringLiteral("settings.json"), settings, m_app.data_folder());
-    } catch (const Error& e) {
+        settings.save(m_app.data_folder());
+    } catch (const std::exception& e) {
         // the main window keeps the new values; the dialog stays open for another try
-        m_app.dialogs().error(this, QStringLiteral("Einstellungen nicht gespeichert"), e.message());
+        m_app.dialogs().error(this, QStringLiteral("Einstellungen nicht gespeichert"), user_message(e));
         return false;
     }
     close();

@@ -44,22 +44,13 @@ QString history_time()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-void record(const reports::MatchRecord& match, const QString& status, const QString& detail, const QString& image_url,
+void record(const reports::MatchRecord& match, HistoryStatus status, const QString& detail, const QString& image_url,
     const QString& folder)
 {
-    const QString name = QStringLiteral("history.json");
-    Json history = read_json(name, Json::array(), folder);
-    if (!history.is_array())
-        throw InputError(QStringLiteral("„history.json“ enthält keine Liste und wurde nicht verändert."));
-    Json entry;
-    entry["key"] = jstr(identity(match));
-    entry["time"] = jstr(history_time());
-    entry["game"] = jstr(match.home + QStringLiteral(" – ") + match.away);
-    entry["status"] = jstr(status);
-    entry["detail"] = jstr(detail);
-    entry["image_url"] = jstr(image_url);
-    history.push_back(std::move(entry));
-    save_json(name, history, folder);
+    Json history = history_list(folder);
+    history.push_back(history_entry_json(identity(match), history_time(),
+        match.home + QStringLiteral(" – ") + match.away, status, detail, image_url));
+    save_json(QStringLiteral("history.json"), history, folder);
 }
 
 } // namespace tarvo::store

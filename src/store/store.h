@@ -3,6 +3,7 @@
 #include "core/data_folder.h"
 #include "core/json_form.h"
 #include "reports/match_record.h"
+#include "store/history.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ void save_json(const QString& name, const Json& value, const QString& folder = D
 QString identity(const reports::MatchRecord& record);
 
 // Appends one entry to "history.json" (the history is only ever appended).
-void record(const reports::MatchRecord& match, const QString& status, const QString& detail = {},
+void record(const reports::MatchRecord& match, HistoryStatus status, const QString& detail = {},
             const QString& image_url = {}, const QString& folder = DATA());
 
 // The local time stamp of a history entry, "YYYY-MM-DD HH:MM:SS".

@@ -38,6 +38,61 @@ TEST(JsonForm, ParseFailureNamesTheFile)
     }
 }
 
+TEST(JsonForm, EveryFailureOfTheTextIsOneInputError)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* says;
+    } cases[] = {
+        { "truncated", QByteArrayLiteral("{\"a\": [1, 2"), "(Zeichen 12)" },
+        { "empty", QByteArray(), "(Zeichen 1)" },
+        { "number too large", QByteArrayLiteral("{\"a\": 1e400}"), "Zahl zu groß" },
+        { "negative number too large", QByteArrayLiteral("[-1e999]"), "Zahl zu groß" },
+        { "deep", QByteArray(100000, '['), "mehr als 64 Ebenen" },
+        { "deep objects then keys",
+            QByteArrayLiteral("{\"rows\": ") + QByteArray(65, '[') + QByteArray(65, ']') + QByteArrayLiteral(", \"a\": 1}"),
+            "mehr als 64 Ebenen" },
+        { "invalid UTF-8", QByteArrayLiteral("[\"\xFF\"]"), "kein gültiges JSON" },
+        { "two values", QByteArrayLiteral("{} {}"), "kein gültiges JSON" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse_json(c.text, QStringLiteral("datei.json"));
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("„datei.json“ enthält kein gültiges JSON"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
+        }
+    }
+}
+
+TEST(JsonForm, SixtyFourLevelsAreRead)
+{
+    const QByteArray deepest = QByteArray(JSON_DEPTH_LIMIT, '[') + QByteArray(JSON_DEPTH_LIMIT, ']');
+    EXPECT_TRUE(parse_json(deepest, QStringLiteral("t")).is_array());
+    EXPECT_THROW(parse_json("[" + deepest + "]", QStringLiteral("t")), InputError);
+    EXPECT_EQ(parse_json("\xEF\xBB\xBF{\"a\": 1}", QStringLiteral("t")), Json({ { "a", 1 } }));
+}
+
+TEST(UserMessage, OwnErrorsGiveTheirMessageOthersTheUnexpectedFailure)
+{
+    EXPECT_EQ(user_message(InputError(QStringLiteral("Bitte Liga auswählen."))), QStringLiteral("Bitte Liga auswählen."));
+    EXPECT_EQ(user_message(LoginError(QStringLiteral("Anmeldung fehlgeschlagen."))),
+        QStringLiteral("Anmeldung fehlgeschlagen."));
+    EXPECT_EQ(user_message(PlatformError(QStringLiteral("Nicht gespeichert."), QStringLiteral("Zugriff verweigert"))),
+        QStringLiteral("Nicht gespeichert. (Zugriff verweigert)"));
+    const QString other = user_message(std::out_of_range("map::at"));
+    EXPECT_TRUE(other.startsWith(QStringLiteral("Unerwarteter Fehler"))) << other.toStdString();
+    EXPECT_TRUE(other.endsWith(QStringLiteral(" (map::at)"))) << other.toStdString();
+    try {
+        (void)Json(5).get<std::string>();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(user_message(e).startsWith(QStringLiteral("Unerwarteter Fehler"))) << e.what();
+    }
+}
+
 TEST(JsonForm, KeepsUnknownKeysAndOrderThroughARoundTrip)
 {
     const QByteArray text = "{\n  \"b\": 1,\n  \"a\": {\n    \"y\": true,\n    \"x\": null\n  }\n}";

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     const tarvo::reports::MatchRecord record = tarvo::reports::parse(args.value(0));
     tarvo::ui::QtDialogs dialogs;
     QTemporaryDir data; // no user data is read or written
-    tarvo::Json settings = tarvo::Json::object();
+    tarvo::store::Settings settings { tarvo::Json::object() };
     tarvo::graphics::SocialWindow window(settings, data.path(), record, dialogs);
     window.move(0, 0);
     if (args.size() > 1)

@@ -16,7 +16,7 @@ TEST(SocialDesign, StartsFromTheStoredDesignOverTheDefaults)
         { "social",
             { { "title", "DERBY" }, { "transparency", 70 }, { "mode", "Detailserie" }, { "format", "unbekannt" },
                 { "include_report_page", true } } } };
-    const Json working = working_settings(program);
+    const Json working = working_settings(store::Settings(program));
     const Design d = initial_design(working);
     EXPECT_EQ(d.values[QStringLiteral("title")], QStringLiteral("DERBY"));
     EXPECT_EQ(d.values[QStringLiteral("sender")], QStringLiteral("KC Arlenau"));
@@ -25,7 +25,7 @@ TEST(SocialDesign, StartsFromTheStoredDesignOverTheDefaults)
     EXPECT_EQ(d.format, QStringLiteral("9:16 · 1080 × 1920")); // an unknown format falls back
     EXPECT_TRUE(d.include_report);
 
-    const Design plain = initial_design(working_settings(Json::object()));
+    const Design plain = initial_design(working_settings(store::Settings(Json::object())));
     EXPECT_EQ(plain.mode, QStringLiteral("Ausführlich"));
     EXPECT_FALSE(plain.include_report);
 }
@@ -70,7 +70,7 @@ TEST(SocialDesign, ClubChoiceTakesAStoredThemeOverThePreset)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ClubChoice choice = club_choice(c.program, QStringLiteral("SKC Birkwang"));
+        const ClubChoice choice = club_choice(store::Settings(c.program), QStringLiteral("SKC Birkwang"));
         EXPECT_EQ(choice.values.value(QStringLiteral("title")), c.title);
         EXPECT_EQ(choice.values.contains(QStringLiteral("title")), !c.title.isEmpty());
         EXPECT_EQ(choice.values[QStringLiteral("accent")], c.accent);
@@ -91,8 +91,9 @@ TEST(SocialDesign, SavingTheDesignKeepsEveryOtherKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
         const Json current = { { "sender", c.sender }, { "title", "T" } };
-        const Json updated = with_saved_design(program, current, QStringLiteral("Kompakt"), QStringLiteral("F"),
-            QStringLiteral("id1"), QStringLiteral("Post"));
+        const Json updated = with_saved_design(store::Settings(program), current, QStringLiteral("Kompakt"),
+            QStringLiteral("F"), QStringLiteral("id1"), QStringLiteral("Post"))
+                                 .map();
         EXPECT_EQ(updated["browser"], "Firefox");
         EXPECT_EQ(updated["login_username"], "wart");
         EXPECT_EQ(updated["export_folder"], "/x");
@@ -114,8 +115,9 @@ TEST(SocialDesign, TemplateSavesTakeOnlyTheTemplateMapsFromTheEditor)
     const Json current = { { "sender", "KC Arlenau" }, { "title", "Neu" } };
     const Json editor = { { "sender", "ignored" }, { "layout_templates", { { "t1", { { "count", 6 } } } } },
         { "active_layouts", { { "6", "t1" } } } };
-    const Json updated = with_saved_templates(
-        program, current, QStringLiteral("Ausführlich"), QStringLiteral("9:16 · 1080 × 1920"), editor);
+    const Json updated = with_saved_templates(store::Settings(program), current, QStringLiteral("Ausführlich"),
+        QStringLiteral("9:16 · 1080 × 1920"), editor)
+                             .map();
     EXPECT_EQ(updated["social"]["sender"], "KC Arlenau");
     EXPECT_EQ(updated["social"]["title"], "Neu");
     EXPECT_EQ(updated["social"]["active_layouts"]["6"], "t1");
@@ -128,10 +130,10 @@ TEST(SocialDesign, TemplateSavesTakeOnlyTheTemplateMapsFromTheEditor)
 TEST(SocialDesign, PostTextIsTheDraftOfThisMatchOrTheCaption)
 {
     const reports::MatchRecord record = sample_match(4);
-    const Json working = working_settings(Json::object());
+    const Json working = working_settings(store::Settings(Json::object()));
     const Json program = { { "social_drafts", { { "this", "Mein Text" } } } };
-    EXPECT_EQ(initial_post_text(program, QStringLiteral("this"), record, working), QStringLiteral("Mein Text"));
-    EXPECT_EQ(initial_post_text(program, QStringLiteral("other"), record, working), canvas::caption(record, working));
+    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("this"), record, working), QStringLiteral("Mein Text"));
+    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("other"), record, working), canvas::caption(record, working));
 }
 
 TEST(SocialDesign, PagingWrapsAtBothEnds)

@@ -86,7 +86,7 @@ protected:
     }
 
     QTemporaryDir m_data;
-    Json m_settings = others_keys();
+    store::Settings m_settings { others_keys() };
     test::ScriptedDialogs m_dialogs;
     std::unique_ptr<SocialWindow> m_window;
 };
@@ -202,8 +202,9 @@ TEST_F(SocialWindowTest, ASynchronousRenderOutdatesTheBackgroundOne)
 
 TEST_F(SocialWindowTest, PickingAClubAppliesItsPresetOrItsStoredTheme)
 {
-    m_settings["club_themes"]["SKC Birkwang"] = { { "sender", "SKC Birkwang" }, { "accent", "#010203" },
-        { "title", "HEIMSPIEL" }, { "logo", "" }, { "mode", "Kompakt" }, { "format", "1:1 · 1080 × 1080" } };
+    m_settings.set_club_theme(QStringLiteral("SKC Birkwang"),
+        Json { { "sender", "SKC Birkwang" }, { "accent", "#010203" }, { "title", "HEIMSPIEL" }, { "logo", "" },
+            { "mode", "Kompakt" }, { "format", "1:1 · 1080 × 1080" } });
     SocialWindow& w = open(sample_match(4));
     auto* sender = find<QComboBox>(QStringLiteral("sender"));
     w.set_value(QStringLiteral("title"), QStringLiteral("EIGEN"));
@@ -235,14 +236,14 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
     } cases[] = { { "SKC Birkwang", true }, { "Eigener Verein", false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
-        m_settings = others_keys();
+        m_settings = store::Settings(others_keys());
         SocialWindow& w = open(record);
         w.set_value(QStringLiteral("sender"), QString::fromUtf8(c.sender));
         w.set_mode(QStringLiteral("Kompakt"));
         w.set_post_text(QStringLiteral("Mein Beitrag"));
         ASSERT_TRUE(w.save());
         const Json file = saved_file();
-        EXPECT_EQ(file, m_settings);
+        EXPECT_EQ(file, m_settings.map());
         const Json others = others_keys();
         for (const auto& [key, value] : others.items())
             EXPECT_EQ(file[key], value) << key;
@@ -268,14 +269,14 @@ TEST_F(SocialWindowTest, ADesignThatDoesNotRenderIsNotStored)
     EXPECT_FALSE(w.save());
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Gestaltung prüfen"));
-    EXPECT_EQ(m_settings, others_keys());
+    EXPECT_EQ(m_settings.map(), others_keys());
     EXPECT_FALSE(QFileInfo::exists(m_data.filePath(QStringLiteral("settings.json"))));
 }
 
 TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
 {
     QTemporaryDir target;
-    m_settings["export_folder"] = jstr(QStringLiteral("/vorher"));
+    m_settings.set_export_folder(QStringLiteral("/vorher"));
     SocialWindow& w = open(sample_match(4));
 
     m_dialogs.answer_folder(QString()); // cancelled: nothing, silently
@@ -290,7 +291,7 @@ TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
     EXPECT_TRUE(QFileInfo::exists(QDir(created).filePath(QStringLiteral("01.png"))));
     EXPECT_EQ(test::read_file(QDir(created).filePath(QStringLiteral("Beitrag.txt"))),
         w.post_text().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8());
-    EXPECT_EQ(m_settings["export_folder"], jstr(target.path()));
+    EXPECT_EQ(m_settings.export_folder(), target.path());
     EXPECT_EQ(saved_file()["export_folder"], jstr(target.path()));
     EXPECT_EQ(saved_file()["browser"], "Firefox");
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Export fertig"));
@@ -302,7 +303,7 @@ TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
     m_dialogs.answer_folder(blocked + QStringLiteral("/unter"));
     EXPECT_TRUE(w.export_images().isEmpty());
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error")).back().title, QStringLiteral("Export nicht möglich"));
-    EXPECT_EQ(m_settings["export_folder"], jstr(target.path()));
+    EXPECT_EQ(m_settings.export_folder(), target.path());
 }
 
 TEST_F(SocialWindowTest, ColoursLogoAndPostTextActions)
@@ -353,7 +354,7 @@ TEST_F(SocialWindowTest, ASavedTemplateIsStoredActiveAndUsedByEveryRender)
     ASSERT_TRUE(file["social"]["active_layouts"].contains("6"));
     const std::string id = file["social"]["active_layouts"]["6"];
     EXPECT_EQ(file["social"]["layout_templates"][id]["block"]["y"], editor->state().tmpl()["block"]["y"]);
-    EXPECT_EQ(file, m_settings);
+    EXPECT_EQ(file, m_settings.map());
     EXPECT_EQ(w.current()["active_layouts"]["6"], id);
 
     // the preview shows it at once, and so does every render from the stored settings (the upload picture)
@@ -376,7 +377,7 @@ TEST_F(SocialWindowTest, AFailedWriteFailsTheTemplateSave)
     EXPECT_FALSE(editor->save());
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Vorlage nicht gespeichert"));
-    EXPECT_EQ(m_settings, others_keys());
+    EXPECT_EQ(m_settings.map(), others_keys());
     EXPECT_FALSE(editor->state().active_id());
     m_dialogs.answer_yes_no_cancel(ui::Answer::No);
     EXPECT_TRUE(editor->close());

@@ -114,7 +114,7 @@ QString picture_address(const QString& file)
 // The upload picture of the match, made as the handoff makes it, served by the test website at its
 // address; returns the address.
 QString publish_picture(
-    test::HttpsServer& server, const reports::MatchRecord& match, const Json& settings, const QString& scratch)
+    test::HttpsServer& server, const reports::MatchRecord& match, const store::Settings& settings, const QString& scratch)
 {
     const QString file = image_handoff::prepare(match, settings, scratch);
     QFile in(file);
@@ -140,7 +140,7 @@ int write_pictures(
     guide::Studio& studio, const QDir& reports, const QString& data, const QString& scratch, test::HttpsServer& site)
 {
     // the main window as the program starts it; nothing here starts a browser
-    app::App main_window(studio.dialogs(), app::default_settings(), data);
+    app::App main_window(studio.dialogs(), store::Settings(), data);
     main_window.set_transfer(app::browser_handoff(data));
     main_window.set_test_login([](const QString& browser, const QString& username, const QString& password) {
         return handoff::test_login(browser, username, password);
@@ -198,15 +198,15 @@ int write_pictures(
     app::SettingsDialog* settings = main_window.open_settings();
     studio.shoot(settings, QStringLiteral("einstellungen"));
     // the login window as it opens for a user who has chosen logged-in handoffs
-    main_window.settings()["login_enabled"] = true;
-    main_window.settings()["login_username"] = USER_NAME.toStdString();
+    main_window.settings().set_login_enabled(true);
+    main_window.settings().set_login_username(USER_NAME);
     handoff::LoginWindow* login = settings->open_login();
     if (!login)
         return 1;
     studio.shoot(login, QStringLiteral("anmeldung"));
     login->reject();
     settings->close();
-    main_window.settings()["login_enabled"] = false;
+    main_window.settings().set_login_enabled(false);
     return write_history_pictures(studio, main_window, reports, data, scratch, site);
 }
 

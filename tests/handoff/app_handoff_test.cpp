@@ -52,9 +52,9 @@ TEST(AppHandoff, AutomaticHandoffEndsWithTheConfirmationInTheStatusLine)
     TestSite site;
     QTemporaryDir data;
     test::ScriptedDialogs dialogs;
-    Json settings = app::default_settings();
-    settings["browser"] = "Chrome";
-    settings["auto"] = true;
+    store::Settings settings;
+    settings.set_browser(store::BrowserKind::Chrome);
+    settings.set_automatic(true);
     app::App window(dialogs, settings, data.path());
     test::send_to_test_site(window, site, data.path());
     window.set_preview_options(site.http_options()); // the QR window's preview comes from the test site

@@ -32,10 +32,10 @@ TEST(KeyboardHandoff, FromThePdfToTheConfirmationWithoutAMouse)
     TestSite site;
     QTemporaryDir data;
     test::ScriptedDialogs dialogs;
-    Json settings = app::default_settings();
-    settings["browser"] = "Chrome";
-    settings["auto"] = true;
-    settings["upload_image"] = false;
+    store::Settings settings;
+    settings.set_browser(store::BrowserKind::Chrome);
+    settings.set_automatic(true);
+    settings.set_upload_image(false);
     app::App window(dialogs, settings, data.path());
     test::send_to_test_site(window, site, data.path());
     test::activate(&window);

@@ -59,7 +59,8 @@ protected:
     void SetUp() override
     {
         test::SecretServiceTest::SetUp();
-        m_settings = Json { { "browser", "Edge" }, { "auto", false }, { "social", { { "sender", "KC Arlenau" } } } };
+        m_settings = store::Settings(
+            Json { { "browser", "Edge" }, { "auto", false }, { "social", { { "sender", "KC Arlenau" } } } });
     }
 
     LoginWindow* open(const QString& browser = QStringLiteral("Firefox"))
@@ -98,15 +99,15 @@ protected:
     QWidget m_settings_dialog;
     QTemporaryDir m_data;
     test::ScriptedDialogs m_dialogs;
-    Json m_settings;
+    store::Settings m_settings;
     bool m_busy = false;
     GatedLogin m_login;
 };
 
 TEST_F(LoginWindowTest, LayoutAndStartValues)
 {
-    m_settings["login_enabled"] = true;
-    m_settings["login_username"] = "Max.Muster";
+    m_settings.set_login_enabled(true);
+    m_settings.set_login_username(QStringLiteral("Max.Muster"));
     credentials::write(QStringLiteral("Max.Muster"), QStringLiteral("geheim"));
     LoginWindow* w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Anmeldung auf ") + SITE);
@@ -178,7 +179,7 @@ TEST_F(LoginWindowTest, SaveRules)
             EXPECT_TRUE(w.isNull()); // closed
             EXPECT_EQ(saved()["login_enabled"], c.enabled);
             EXPECT_EQ(saved()["login_username"], c.user.trimmed().toStdString());
-            EXPECT_EQ(m_settings["login_username"], c.user.trimmed().toStdString());
+            EXPECT_EQ(m_settings.login_username(), c.user.trimmed());
         } else {
             EXPECT_FALSE(w.isNull()); // stays open
             EXPECT_FALSE(QFile::exists(m_data.filePath(QStringLiteral("settings.json"))));
@@ -218,8 +219,8 @@ TEST_F(LoginWindowTest, ReopenedWindowHasAnEmptyPasswordAndKeepsTheStoredOne)
 TEST_F(LoginWindowTest, RemovingThePasswordAsksThenTurnsLoginOff)
 {
     credentials::write(QStringLiteral("Max"), QStringLiteral("geheim"));
-    m_settings["login_enabled"] = true;
-    m_settings["login_username"] = "Max";
+    m_settings.set_login_enabled(true);
+    m_settings.set_login_username(QStringLiteral("Max"));
     LoginWindow* w = open();
     child<QLineEdit>(w, "login_password")->setText(QStringLiteral("getippt"));
 
@@ -240,7 +241,7 @@ TEST_F(LoginWindowTest, RemovingThePasswordAsksThenTurnsLoginOff)
     EXPECT_FALSE(child<QCheckBox>(w, "login_enabled")->isChecked());
     EXPECT_EQ(child<QLineEdit>(w, "login_password")->text(), QString());
     EXPECT_EQ(w->status(), QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
-    EXPECT_EQ(m_settings["login_enabled"], false);
+    EXPECT_FALSE(m_settings.login_enabled());
     EXPECT_EQ(saved()["login_enabled"], false);
     EXPECT_EQ(saved()["login_username"], "Max");
     w->close();

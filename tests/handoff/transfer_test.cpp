@@ -104,7 +104,7 @@ protected:
         Outcome outcome;
         try {
             outcome.text = transfer(
-                record, settings, [&](const QString& text) { outcome.notes.append(text); },
+                record, store::Settings(settings), [&](const QString& text) { outcome.notes.append(text); },
                 [&](const QString& address) { outcome.images.append(address); }, options, data.path());
         } catch (const Error& e) {
             outcome.text = e.message();
@@ -131,7 +131,8 @@ TEST(TransferCheck, ImplausibleRecordStartsNoBrowserAndWritesNoHistory)
     BrowserOptions options;
     options.on_start = [](Browser&) { ADD_FAILURE() << "a browser was started"; };
     try {
-        transfer(record, Json { { "browser", "Chrome" }, { "auto", true } }, {}, {}, options, data.path());
+        transfer(record, store::Settings(Json { { "browser", "Chrome" }, { "auto", true } }), {}, {}, options,
+            data.path());
         FAIL() << "no error";
     } catch (const InputError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Liga auswählen."))) << e.message().toStdString();
@@ -221,7 +222,7 @@ TEST_P(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
         Outcome outcome;
         try {
             outcome.text = transfer(
-                record, automatic(c.upload), {}, [&](const QString& a) { outcome.images.append(a); }, options,
+                record, store::Settings(automatic(c.upload)), {}, [&](const QString& a) { outcome.images.append(a); }, options,
                 folder.path());
         } catch (const Error& e) {
             outcome.text = e.message();
@@ -263,7 +264,8 @@ TEST_P(TransferTest, FieldThatShortensTheValueStopsTheHandoff)
 TEST_P(TransferTest, ManualModeWaitsForTheUser)
 {
     const reports::MatchRecord record = sample("frauen_4er.pdf");
-    const Json manual { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } };
+    const store::Settings manual(
+        Json { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } });
     for (const bool submit : { true, false }) {
         SCOPED_TRACE(submit ? "user submits" : "user closes the browser");
         QTemporaryDir folder;
@@ -360,7 +362,8 @@ TEST_P(TransferTest, ManualModeScreenshot)
     if (path.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "TARVO_SCREENSHOT and DISPLAY are not set";
     options = test::browser_options(*site, false, browser());
-    const Json manual { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } };
+    const store::Settings manual(
+        Json { { "browser", browser().toStdString() }, { "auto", false }, { "upload_image", true } });
     Browser* session = nullptr;
     options.on_start = [&](Browser& driver) { session = &driver; };
     std::promise<void> filled;

@@ -179,15 +179,19 @@ TEST(ImageHistory, ConfirmedUploadsNewestFirst)
         entry(nullptr, "bestätigt", "https://x/5.png", "M – N"),
         Json("kein Eintrag"),
     });
-    const Json images = image_history(history);
-    std::vector<std::string> urls;
-    for (const Json& e : images)
-        urls.push_back(e["image_url"]);
+    const QList<store::HistoryEntry> images = image_history(store::history_of(history));
+    QStringList urls;
+    for (const store::HistoryEntry& e : images)
+        urls.append(e.image_url);
     EXPECT_EQ(urls,
-        (std::vector<std::string> { "https://x/2.png", "https://x/1.png", "https://x/4.png", "https://x/5.png" }));
-    EXPECT_EQ(images[0], history[2]); // whole entries, unchanged
-    EXPECT_EQ(image_history(Json::array()), Json::array());
-    EXPECT_EQ(image_history(Json::object()), Json::array());
+        (QStringList { QStringLiteral("https://x/2.png"), QStringLiteral("https://x/1.png"),
+            QStringLiteral("https://x/4.png"), QStringLiteral("https://x/5.png") }));
+    // whole entries, unchanged
+    EXPECT_EQ(images[0].game, QStringLiteral("E – F"));
+    EXPECT_EQ(images[0].time, QStringLiteral("2025-03-15 09:00:00"));
+    EXPECT_EQ(images[0].key, QString(64, QLatin1Char('a')));
+    EXPECT_TRUE(image_history(store::history_of(Json::array())).isEmpty());
+    EXPECT_TRUE(image_history(store::history_of(Json::object())).isEmpty());
 }
 
 class Prepare : public ::testing::Test {
@@ -208,7 +212,7 @@ TEST_F(Prepare, WritesTheNineBySixteenPageUnderItsNameInAFreshFolder)
     for (const char* name : samples) {
         SCOPED_TRACE(name);
         const reports::MatchRecord record = sample(name);
-        const QString path = prepare(record, Json::object(), uploads);
+        const QString path = prepare(record, store::Settings(Json::object()), uploads);
         const QFileInfo info(path);
         EXPECT_EQ(info.fileName(), filename(record));
         EXPECT_LT(info.size(), MAX_UPLOAD_BYTES);
@@ -244,7 +248,7 @@ TEST_F(Prepare, DrawsTheImageReportElseTheReport)
     });
     const QString text = QStringLiteral("Ein Bericht nur für das Bild.");
     reports::MatchRecord record = sample("frauen_4er.pdf");
-    const auto picture = [&](const reports::MatchRecord& r) { return QImage(prepare(r, settings, m_tmp.path())); };
+    const auto picture = [&](const reports::MatchRecord& r) { return QImage(prepare(r, store::Settings(settings), m_tmp.path())); };
 
     record.report.clear();
     const QImage without = picture(record);
@@ -263,13 +267,13 @@ TEST_F(Prepare, DrawsTheImageReportElseTheReport)
 TEST_F(Prepare, UsesTheStoredGraphicSettings)
 {
     const reports::MatchRecord record = sample("frauen_4er.pdf");
-    const QImage plain(prepare(record, Json::object(), m_tmp.path()));
-    const QImage styled(prepare(record, Json { { "social", { { "background", "#204060" } } } }, m_tmp.path()));
+    const QImage plain(prepare(record, store::Settings(Json::object()), m_tmp.path()));
+    const QImage styled(prepare(record, store::Settings(Json { { "social", { { "background", "#204060" } } } }), m_tmp.path()));
     EXPECT_EQ(styled.pixelColor(2, 2), QColor(QStringLiteral("#204060")));
     EXPECT_NE(plain.pixelColor(2, 2), QColor(QStringLiteral("#204060")));
     // other top-level keys and a `social` that is not a map change nothing
-    EXPECT_EQ(QImage(prepare(record, Json { { "background", "#204060" } }, m_tmp.path())), plain);
-    EXPECT_EQ(QImage(prepare(record, Json { { "social", "kaputt" } }, m_tmp.path())), plain);
+    EXPECT_EQ(QImage(prepare(record, store::Settings(Json { { "background", "#204060" } }), m_tmp.path())), plain);
+    EXPECT_EQ(QImage(prepare(record, store::Settings(Json { { "social", "kaputt" } }), m_tmp.path())), plain);
 }
 
 TEST_F(Prepare, RendererErrorsPassThroughAndLeaveNothing)
@@ -278,7 +282,7 @@ TEST_F(Prepare, RendererErrorsPassThroughAndLeaveNothing)
     record.rows[0].home_sets.clear();
     record.rows[0].away_sets.clear();
     const QString uploads = m_tmp.filePath(QStringLiteral("uploads"));
-    EXPECT_EQ(input_failure([&] { prepare(record, Json::object(), uploads); }),
+    EXPECT_EQ(input_failure([&] { prepare(record, store::Settings(Json::object()), uploads); }),
         QStringLiteral("Starter 1: Satzdaten fehlen."));
     EXPECT_TRUE(QDir(uploads).isEmpty());
 }
@@ -305,7 +309,7 @@ TEST_F(Prepare, RefusesAPictureOfTwoMegabytesAndDeletesIt)
         Json { { "logo", logo.toStdString() } });
 
     const QString uploads = m_tmp.filePath(QStringLiteral("uploads"));
-    EXPECT_EQ(input_failure([&] { prepare(sample("frauen_4er.pdf"), settings, uploads); }),
+    EXPECT_EQ(input_failure([&] { prepare(sample("frauen_4er.pdf"), store::Settings(settings), uploads); }),
         QStringLiteral("Das erzeugte Bild überschreitet 2 MB. Bitte Logo/Gestaltung anpassen oder Bild-Upload in den "
                        "Einstellungen ausschalten."));
     EXPECT_TRUE(QDir(uploads).exists());

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_data.isValid());
-        m_app = std::make_unique<app::App>(m_dialogs, app::default_settings(), m_data.path());
+        m_app = std::make_unique<app::App>(m_dialogs, store::Settings(), m_data.path());
     }
 
     template <typename W> W* find(const QString& name) const

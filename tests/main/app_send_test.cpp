@@ -28,7 +28,7 @@ struct GatedTransfer {
     app::TransferFunction function() const
     {
         return [go = go->get_future().share(), received = received, fail = fail](const reports::MatchRecord& record,
-                   const Json&, const std::function<void(const QString&)>& notify,
+                   const store::Settings&, const std::function<void(const QString&)>& notify,
                    const std::function<void(const QString&)>& on_image) {
             *received = record;
             notify(QStringLiteral("Webformular wird ausgefüllt …"));
@@ -125,8 +125,8 @@ TEST_F(SendTest, AMatchInTheHistoryAsksBeforeASecondHandoff)
     GatedTransfer transfer;
     m_app->set_transfer(transfer.function());
     const reports::MatchRecord match = sample_record(4);
-    store::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
-    store::record(match, QStringLiteral("bestätigt"), QStringLiteral("Danke."), {}, m_data.path());
+    store::record(match, store::HistoryStatus::Prepared, {}, {}, m_data.path());
+    store::record(match, store::HistoryStatus::Confirmed, QStringLiteral("Danke."), {}, m_data.path());
     m_app->take_record(match);
 
     m_dialogs.answer_yes_no(false);
@@ -156,7 +156,7 @@ TEST_F(SendTest, YesToTheDuplicateQuestionStartsTheHandoff)
     GatedTransfer transfer;
     m_app->set_transfer(transfer.function());
     const reports::MatchRecord match = sample_record(4);
-    store::record(match, QStringLiteral("vorbereitet"), {}, {}, m_data.path());
+    store::record(match, store::HistoryStatus::Prepared, {}, {}, m_data.path());
     m_app->take_record(match);
     m_dialogs.answer_yes_no(true);
     m_app->send();
@@ -180,13 +180,14 @@ TEST_F(SendTest, ABrokenHistoryStopsTheHandoffWithItsMessage)
 TEST_F(SendTest, TheWorkerGetsACopyOfTheSettings)
 {
     Json seen;
-    m_app->set_transfer([&seen](const reports::MatchRecord&, const Json& settings, const auto&, const auto&) {
-        seen = settings;
+    m_app->set_transfer(
+        [&seen](const reports::MatchRecord&, const store::Settings& settings, const auto&, const auto&) {
+        seen = settings.map();
         return QStringLiteral("fertig");
     });
     m_app->take_record(sample_record(4));
     m_app->send();
-    m_app->settings()["browser"] = "Firefox";
+    m_app->settings().set_browser(store::BrowserKind::Firefox);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_app->busy(); }, WAIT_MS));
     EXPECT_EQ(seen["browser"], "Edge");
 }

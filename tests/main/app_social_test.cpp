@@ -37,8 +37,8 @@ TEST_F(AppTest, SocialButtonFollowsThePassingCheck)
 
 TEST_F(AppTest, SocialWindowGetsTheEditedMatchAndKeepsEveryOtherSetting)
 {
-    m_app->settings()["browser"] = "Chrome";
-    m_app->settings()["login_enabled"] = true;
+    m_app->settings().set_browser(store::BrowserKind::Chrome);
+    m_app->settings().set_login_enabled(true);
     m_app->take_record(six_starters());
     field(QStringLiteral("home"))->setText(QStringLiteral("  Korrigierter Heimverein "));
     graphics::SocialWindow* window = m_app->open_social();
@@ -49,7 +49,7 @@ TEST_F(AppTest, SocialWindowGetsTheEditedMatchAndKeepsEveryOtherSetting)
     window->set_mode(QStringLiteral("Kompakt"));
     ASSERT_TRUE(window->save());
     const Json file = store::read_json(QStringLiteral("settings.json"), Json(), m_data.path());
-    EXPECT_EQ(file, m_app->settings());
+    EXPECT_EQ(file, m_app->settings().map());
     EXPECT_EQ(file["browser"], "Chrome");
     EXPECT_EQ(file["login_enabled"], true);
     EXPECT_EQ(file["social"]["mode"], "Kompakt");

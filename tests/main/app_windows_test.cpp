@@ -82,8 +82,8 @@ TEST_F(WindowsTest, TheThreeButtonsAreEnabledAndOpenTheirWindows)
 
 TEST_F(WindowsTest, SettingsDialogShowsAndSavesTheThreeChoices)
 {
-    m_app->settings()["auto"] = true;
-    m_app->settings()["social"] = Json { { "sender", "KC Arlenau" } };
+    m_app->settings().set_automatic(true);
+    m_app->settings().set_social(Json { { "sender", "KC Arlenau" } });
     app::SettingsDialog* dialog = m_app->open_settings();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Einstellungen"));
     auto* browser = in<QComboBox>(dialog, "settings_browser");
@@ -123,7 +123,7 @@ TEST_F(WindowsTest, SettingsDialogShowsAndSavesTheThreeChoices)
     EXPECT_EQ(file["auto"], false);
     EXPECT_EQ(file["upload_image"], false);
     EXPECT_EQ(file["social"]["sender"], "KC Arlenau");
-    EXPECT_EQ(m_app->settings()["browser"], "Chrome");
+    EXPECT_EQ(m_app->settings().browser(), store::BrowserKind::Chrome);
 
     // reopened, the dialog shows what was saved
     app::SettingsDialog* again = m_app->open_settings();
@@ -142,7 +142,7 @@ TEST_F(WindowsTest, ClosingWithoutSavingKeepsTheSavedBrowserAndTheLoginUsesTheCh
     EXPECT_EQ(login->windowTitle(), QStringLiteral("Anmeldung auf ") + QString::fromUtf8(SITE_HOST));
     login->close();
     dialog->close();
-    EXPECT_EQ(m_app->settings()["browser"], "Edge");
+    EXPECT_EQ(m_app->settings().browser(), store::BrowserKind::Edge);
     EXPECT_FALSE(QFile::exists(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))));
 }
 
@@ -186,7 +186,7 @@ TEST_F(WindowsTest, AFailedSaveKeepsTheDialogOpen)
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Einstellungen nicht gespeichert"));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(m_app->settings()["browser"], "Firefox");
+    EXPECT_EQ(m_app->settings().browser(), store::BrowserKind::Firefox);
     dialog->close();
 }
 

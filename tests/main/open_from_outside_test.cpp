@@ -70,12 +70,12 @@ TEST_F(AppTest, APdfFromOutsideLoadsAsTheFileDialogWould)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs chosen_dialogs;
-        app::App chosen(chosen_dialogs, app::default_settings(), m_data.path());
+        app::App chosen(chosen_dialogs, store::Settings(), m_data.path());
         chosen_dialogs.answer_file(c.path);
         chosen.load();
 
         ScriptedDialogs outside_dialogs;
-        app::App outside(outside_dialogs, app::default_settings(), m_data.path());
+        app::App outside(outside_dialogs, store::Settings(), m_data.path());
         outside.open_from_outside(c.path);
         expect_same(shown(outside, outside_dialogs), shown(chosen, chosen_dialogs));
     }
@@ -131,7 +131,7 @@ TEST_F(SecondStart, HandsItsPdfToTheRunningWindow)
 {
     const update::AppLock lock(m_data);
     ScriptedDialogs dialogs;
-    app::App window(dialogs, app::default_settings(), m_data);
+    app::App window(dialogs, store::Settings(), m_data);
     app::OpenRequests requests(m_data);
     QObject::connect(&requests, &app::OpenRequests::requested, &window, &app::App::open_from_outside);
 

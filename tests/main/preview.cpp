@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     }
     tarvo::ui::QtDialogs dialogs;
     QTemporaryDir data; // no user data is read or written
-    tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
+    tarvo::app::App window(dialogs, tarvo::store::Settings(), data.path());
     window.move(0, 0);
     window.show();
     if (!window.load_file(QString::fromLocal8Bit(argv[1])))

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     test::ScriptedDialogs dialogs;
     test::write_sample_history(data.path());
-    app::App main(dialogs, app::default_settings(), data.path());
+    app::App main(dialogs, store::Settings(), data.path());
     main.set_preview_options(test::nowhere());
     main.show();
     main.take_record(reports::parse(test::data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf"))));

@@ -18,7 +18,7 @@ TEST(StartSettings, MissingFileGivesTheDefaultsAndWritesNothing)
     ScriptedDialogs dialogs;
     const auto settings = app::read_start_settings(dialogs, data.filePath(QStringLiteral("neu")));
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->dump(), R"({"browser":"Edge","auto":false})");
+    EXPECT_EQ(json_text(settings->map(), -1), R"({"browser":"Edge","auto":false})");
     EXPECT_FALSE(QDir(data.filePath(QStringLiteral("neu"))).exists());
     EXPECT_TRUE(dialogs.asked().empty());
 }
@@ -31,7 +31,7 @@ TEST(StartSettings, AStoredMapIsTakenAsItIs)
     ScriptedDialogs dialogs;
     const auto settings = app::read_start_settings(dialogs, data.path());
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->dump(), R"({"browser":"Firefox","social":{"x":1}})");
+    EXPECT_EQ(json_text(settings->map(), -1), R"({"browser":"Firefox","social":{"x":1}})");
 }
 
 TEST(StartSettings, AnUnreadableFileIsReportedAndLeftAlone)

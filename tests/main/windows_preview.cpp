@@ -49,9 +49,9 @@ int main(int argc, char** argv)
     const QString which = QString::fromLocal8Bit(argv[1]);
     ui::QtDialogs dialogs;
     QTemporaryDir data; // no user data is read or written
-    Json settings = app::default_settings();
-    settings["login_enabled"] = true;
-    settings["login_username"] = "mannschaftsfuehrer";
+    store::Settings settings;
+    settings.set_login_enabled(true);
+    settings.set_login_username(QStringLiteral("mannschaftsfuehrer"));
     app::App window(dialogs, settings, data.path());
     window.set_test_login([](const QString& browser, const QString& username, const QString& password) {
         return handoff::test_login(browser, username, password);

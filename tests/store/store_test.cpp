@@ -84,8 +84,8 @@ TEST_F(StoreTest, AFailedSaveKeepsTheOldContent)
 TEST_F(StoreTest, RecordOnlyAppends)
 {
     const auto m = match("Kreisliga Nord Männer", "SKC Müllerstraße");
-    record(m, QStringLiteral("vorbereitet"), {}, {}, folder());
-    record(m, QStringLiteral("bestätigt"), QStringLiteral("Danke"), QStringLiteral("https://x.example/a.png"), folder());
+    record(m, HistoryStatus::Prepared, {}, {}, folder());
+    record(m, HistoryStatus::Confirmed, QStringLiteral("Danke"), QStringLiteral("https://x.example/a.png"), folder());
     const Json history = read_json(QStringLiteral("history.json"), Json(), folder());
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0]["status"], "vorbereitet");

@@ -5,6 +5,7 @@
 #include "canvas/png_encoding.h"
 #include "core/errors.h"
 #include "graphics/social.h"
+#include "store/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +26,7 @@ Json graphic_settings(const Args& a)
 {
     if (!a.has(QStringLiteral("--settings")))
         return Json::object();
-    const Json file = load_json_file(a.value(QStringLiteral("--settings")));
-    if (!file.is_object())
-        throw InputError(QStringLiteral("Die Einstellungsdatei enthält kein JSON-Objekt."));
-    const auto social = file.find("social");
-    if (social == file.end())
-        return Json::object();
-    if (!social->is_object())
-        throw InputError(QStringLiteral("Die Grafikeinstellungen („social“) sind kein JSON-Objekt."));
-    return *social;
+    return store::Settings(load_json_file(a.value(QStringLiteral("--settings")))).social();
 }
 
 int render_cmd(const QStringList& args)

@@ -14,9 +14,9 @@ const Registrar transfer_cmd(
     { "transfer", "transfer FILE [--settings S.json] [--browser-arg ARG]…", 2, [](const QStringList& a) {
          const Args args = split_args(a);
          const reports::MatchRecord record = load_single_record(args.positional);
-         const Json settings = args.has(QStringLiteral("--settings"))
-             ? load_json_file(args.value(QStringLiteral("--settings")))
-             : Json::object();
+         const store::Settings settings = args.has(QStringLiteral("--settings"))
+             ? store::Settings(load_json_file(args.value(QStringLiteral("--settings"))))
+             : store::Settings(Json::object());
          handoff::BrowserOptions options;
          options.extra_arguments = args.values(QStringLiteral("--browser-arg"));
          const QString text = handoff::transfer(

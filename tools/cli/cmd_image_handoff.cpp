@@ -21,8 +21,8 @@ int prepare_cmd(const QStringList& args)
     if (out_dir.isEmpty())
         throw InputError(QStringLiteral("Zielordner mit --out angeben."));
     // the whole settings map, as the handoff passes it; its `social` map styles the picture
-    const Json settings
-        = a.has(QStringLiteral("--settings")) ? load_json_file(a.value(QStringLiteral("--settings"))) : Json::object();
+    const store::Settings settings(
+        a.has(QStringLiteral("--settings")) ? load_json_file(a.value(QStringLiteral("--settings"))) : Json::object());
     out(image_handoff::prepare(record, settings, out_dir));
     return 0;
 }

@@ -152,8 +152,8 @@ int main(int argc, char** argv)
     tarvo::http::init_downloads();
     try {
         return command->run(args);
-    } catch (const tarvo::Error& e) {
-        err(e.message());
+    } catch (const std::exception& e) {
+        err(tarvo::user_message(e));
         return command->failure_exit;
     }
 }

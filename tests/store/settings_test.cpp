@@ -1,0 +1,215 @@
+// The typed settings store and the typed history reader.
+#include "store/history.h"
+#include "store/settings.h"
+#include "store/store.h"
+#include "test_support.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace tarvo::store {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+TEST(Settings, AFirstStartHasEdgeAndManualMode)
+{
+    const Settings fresh;
+    EXPECT_EQ(json_text(fresh.map(), -1), R"({"browser":"Edge","auto":false})");
+    EXPECT_EQ(fresh.browser(), BrowserKind::Edge);
+    EXPECT_FALSE(fresh.automatic());
+    EXPECT_TRUE(fresh.upload_image());
+    EXPECT_FALSE(fresh.login_enabled());
+    EXPECT_EQ(fresh.login_username(), QString());
+    EXPECT_EQ(fresh.social(), Json::object());
+    EXPECT_EQ(fresh.export_folder(), QString());
+}
+
+TEST(Settings, AValueOfTheWrongTypeReadsAsTheDefault)
+{
+    // every key with a value of another type, and some unknown ones
+    const Json stored = Json::parse(R"({"zeta": [1, {"x": null}], "browser": 5, "auto": "ja", "upload_image": 0,
+        "login_enabled": "true", "login_username": ["Max"], "social": "kaputt", "club_themes": [1],
+        "social_drafts": {"abc": 7}, "export_folder": false, "alpha": 1e300})");
+    const Settings s(stored);
+    EXPECT_EQ(s.browser(), BrowserKind::Edge);
+    EXPECT_FALSE(s.automatic());
+    EXPECT_TRUE(s.upload_image());
+    EXPECT_FALSE(s.login_enabled());
+    EXPECT_EQ(s.login_username(), QString());
+    EXPECT_EQ(s.social(), Json::object());
+    EXPECT_EQ(s.club_theme(QStringLiteral("KC Arlenau")), Json::object());
+    EXPECT_EQ(s.social_draft(QStringLiteral("abc")), std::nullopt);
+    EXPECT_EQ(s.export_folder(), QString());
+    EXPECT_EQ(s.map(), stored); // nothing read changes the map
+}
+
+TEST(Settings, ABrowserNameNoLongerOfferedReadsAsTheDefault)
+{
+    struct Case {
+        const char* stored;
+        BrowserKind browser;
+    } cases[] = { { "Chrome", BrowserKind::Chrome }, { "Firefox", BrowserKind::Firefox }, { "Opera", BrowserKind::Edge },
+        { "chrome", BrowserKind::Edge }, { "", BrowserKind::Edge } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(Settings(Json { { "browser", c.stored } }).browser(), c.browser);
+    }
+    for (const BrowserKind b : browsers())
+        EXPECT_EQ(browser_named(browser_name(b)), b);
+}
+
+TEST(Settings, ASetterChangesOnlyItsKeyAndKeepsTheOrder)
+{
+    const Json stored = Json::parse(R"({"zeta": 1, "auto": "ja", "social": {"sender": 3}, "export_folder": 2})");
+    Settings s(stored);
+    s.set_automatic(true);
+    s.set_login_username(QStringLiteral("Max"));
+    s.set_club_theme(QStringLiteral("KC Arlenau"), Json { { "title", "A" } });
+    s.set_social_draft(QStringLiteral("id"), QStringLiteral("Text"));
+    EXPECT_EQ(json_text(s.map(), -1),
+        R"({"zeta":1,"auto":true,"social":{"sender":3},"export_folder":2,"login_username":"Max",)"
+        R"("club_themes":{"KC Arlenau":{"title":"A"}},"social_drafts":{"id":"Text"}})");
+    EXPECT_EQ(s.social(), Json({ { "sender", 3 } })); // a map is given as it is; its readers check its values
+    EXPECT_EQ(s.social_draft(QStringLiteral("id")), QStringLiteral("Text"));
+}
+
+TEST(Settings, ReadAndSaveKeepEveryByteOfWhatTheyDoNotChange)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("settings.json"));
+    const QByteArray text = "{\n  \"später\": {\n    \"x\": [\n      1,\n      2\n    ]\n  },\n  \"browser\": 7,\n"
+                            "  \"auto\": true\n}";
+    write_file(path, text);
+    const Settings s = Settings::read(data.path());
+    EXPECT_TRUE(s.automatic());
+    s.save(data.path());
+    EXPECT_EQ(read_file(path).replace("\r\n", "\n"), text);
+    EXPECT_EQ(Settings::read(data.filePath(QStringLiteral("neu"))), Settings()); // a missing file
+}
+
+// Broken files: one German message with the file's path and what to do, the file unchanged.
+struct BrokenFile {
+    const char* name;
+    QByteArray text;
+    const char* says;
+};
+
+const BrokenFile BROKEN[] = {
+    { "truncated", QByteArrayLiteral("{\"browser\": \"Edge\", \"auto\": fa"), "Zeichen" },
+    { "empty", QByteArray(), "kein gültiges JSON" },
+    { "number too large", QByteArrayLiteral("{\"auto\": 1e400}"), "Zahl zu groß" },
+    { "deep nesting", QByteArray(100000, '[') + QByteArrayLiteral("1"), "Ebenen" },
+    { "deep nesting then keys",
+        QByteArrayLiteral("{\"rows\": ") + QByteArray(100000, '[') + QByteArray(100000, ']')
+            + QByteArrayLiteral(", \"a\": 1}"),
+        "Ebenen" },
+    { "invalid UTF-8", QByteArrayLiteral("{\"login_username\": \"M\xC3\x28x\"}"), "kein gültiges JSON" },
+    { "a list", QByteArrayLiteral("[1, 2]"), "keine Einstellungen" },
+};
+
+TEST(Settings, ABrokenFileGivesItsMessageAndStaysAsItIs)
+{
+    for (const BrokenFile& c : BROKEN) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        const QString path = data.filePath(QStringLiteral("settings.json"));
+        write_file(path, c.text);
+        try {
+            Settings::read(data.path());
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("„settings.json“"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Bitte die Datei korrigieren oder entfernen."))) << e.what();
+        }
+        EXPECT_EQ(read_file(path), c.text);
+    }
+}
+
+TEST(Settings, AByteOrderMarkIsRead)
+{
+    QTemporaryDir data;
+    write_file(data.filePath(QStringLiteral("settings.json")), QByteArrayLiteral("\xEF\xBB\xBF{\"auto\": true}"));
+    EXPECT_TRUE(Settings::read(data.path()).automatic());
+}
+
+TEST(History, StatusesHaveTheirStoredWords)
+{
+    const struct {
+        HistoryStatus status;
+        const char* word;
+    } cases[] = { { HistoryStatus::Prepared, "vorbereitet" }, { HistoryStatus::Unclear, "unklar" },
+        { HistoryStatus::Confirmed, "bestätigt" }, { HistoryStatus::Rejected, "abgelehnt" } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(status_text(c.status), QString::fromUtf8(c.word));
+        EXPECT_EQ(status_named(QString::fromUtf8(c.word)), c.status);
+    }
+    EXPECT_EQ(status_named(QStringLiteral("Bestätigt")), std::nullopt);
+}
+
+TEST(History, EntriesOfTheWrongTypeAreReadAsFarAsTheyCanBe)
+{
+    const History h = history_of(Json::parse(R"([
+        {"key": "k1", "time": "t", "game": "A – B", "status": "bestätigt", "detail": "d", "image_url": "u"},
+        {"key": 5, "time": 20250314, "game": null, "status": true, "detail": ["x"]},
+        "kein Eintrag",
+        {"time": "t3", "status": "unklar"},
+        {"key": "k1", "status": 3}
+    ])"));
+    ASSERT_EQ(h.entries.size(), 5);
+    EXPECT_TRUE(h.entries[0].readable);
+    EXPECT_EQ(h.entries[0].known_status(), HistoryStatus::Confirmed);
+    EXPECT_FALSE(h.entries[1].readable);
+    EXPECT_FALSE(h.entries[1].key_readable);
+    EXPECT_EQ(h.entries[1].key, QStringLiteral("5"));
+    EXPECT_EQ(h.entries[1].time, QStringLiteral("20250314"));
+    EXPECT_EQ(h.entries[1].status, QStringLiteral("true"));
+    EXPECT_EQ(h.entries[1].detail, QString());
+    EXPECT_FALSE(h.entries[2].key_readable);
+    EXPECT_FALSE(h.entries[3].key_readable); // no key at all
+    EXPECT_EQ(h.entries[3].known_status(), HistoryStatus::Unclear);
+
+    int unreadable = -1;
+    EXPECT_EQ(h.last_status(QStringLiteral("k1"), &unreadable), QStringLiteral("3"));
+    EXPECT_EQ(unreadable, 3);
+    EXPECT_EQ(h.last_status(QStringLiteral("5")), std::nullopt); // a number is no key
+}
+
+TEST(History, ABrokenFileGivesItsMessageAndStaysAsItIs)
+{
+    for (const BrokenFile& c : BROKEN) {
+        if (QByteArray(c.name) == "a list")
+            continue; // a list is what the history is
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        const QString path = data.filePath(QStringLiteral("history.json"));
+        write_file(path, c.text);
+        for (const auto& read : { std::function<void()>([&] { read_history(data.path()); }),
+                 std::function<void()>([&] {
+                     reports::MatchRecord m;
+                     record(m, HistoryStatus::Prepared, {}, {}, data.path());
+                 }) }) {
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const InputError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("„history.json“"))) << e.what();
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("Bitte die Datei korrigieren oder entfernen.")));
+            }
+            EXPECT_EQ(read_file(path), c.text);
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvo::store
