@@ -170,13 +170,10 @@ bool EditorialWindow::create_report()
     QString text;
     try {
         text = generate(m_record, level(), { .lanes = lanes().toInt(), .personal_bests = ticked_bests() });
-    } catch (const Error& e) {
-        m_dialogs.error(this, u"Bericht nicht erstellt"_s, e.message());
-        return false;
     } catch (const std::exception& e) {
-        m_dialogs.error(this, u"Bericht nicht erstellt"_s, QString::fromUtf8(e.what()));
+        m_dialogs.error(this, u"Bericht nicht erstellt"_s, user_message(e));
         return false;
-    }
+        }
     // one undoable edit, so the user can step back to what the preview held before
     QTextCursor cursor(m_preview->document());
     cursor.beginEditBlock();

@@ -11,11 +11,9 @@ RenderResult render_job(const RenderJob& job)
     result.serial = job.serial;
     try {
         result.pages = render(job.record, job.settings, job.mode, job.format);
-    } catch (const Error& e) {
-        result.error = e.message();
     } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
-    }
+        result.error = user_message(e);
+        }
     return result;
 }
 

@@ -173,8 +173,8 @@ bool LoginWindow::save()
         if (!m_password->text().isEmpty())
             credentials::write(user, m_password->text());
         apply_login_settings(m_enabled->isChecked(), user);
-    } catch (const Error& e) {
-        m_context.dialogs->error(this, QStringLiteral("Anmeldung nicht gespeichert"), e.message());
+    } catch (const std::exception& e) {
+        m_context.dialogs->error(this, QStringLiteral("Anmeldung nicht gespeichert"), user_message(e));
         return false;
     }
     end();
@@ -195,8 +195,8 @@ void LoginWindow::remove_password()
         m_password->clear();
         ui::set_status(
             m_status, QStringLiteral("Gespeichertes Passwort entfernt. Übertragung als Gast ist eingestellt."));
-    } catch (const Error& e) {
-        m_context.dialogs->error(this, QStringLiteral("Passwort entfernen"), e.message());
+    } catch (const std::exception& e) {
+        m_context.dialogs->error(this, QStringLiteral("Passwort entfernen"), user_message(e));
     }
 }
 
@@ -211,8 +211,8 @@ void LoginWindow::test()
     QString password;
     try {
         password = selected_password();
-    } catch (const Error& e) {
-        ui::set_status(m_status, e.message());
+    } catch (const std::exception& e) {
+        ui::set_status(m_status, user_message(e));
         return;
     }
     set_testing(true);

@@ -155,14 +155,14 @@ void QrWindow::run_selection()
     try {
         address = checked_url(m_entries[index].image_url);
         code = qr_image(address);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         // only a hand-edited history holds such an address (or one too long for a code): no code, no
         // download, the reason below the code
         m_link->clear();
         m_code->clear();
         m_preview->clear();
         m_preview->setText(no_picture());
-        ui::set_status(m_status, e.message());
+        ui::set_status(m_status, user_message(e));
         return;
     }
     m_link->setText(address);

@@ -363,11 +363,9 @@ bool TemplateEditor::apply_properties()
             update_undo_buttons();
         }
         return true;
-    } catch (const Error& e) {
-        set_status(u"Eingabe prüfen: "_s + e.message());
     } catch (const std::exception& e) {
-        set_status(u"Eingabe prüfen: "_s + QString::fromUtf8(e.what()));
-    }
+        set_status(u"Eingabe prüfen: "_s + user_message(e));
+        }
     return false;
 }
 
@@ -397,8 +395,8 @@ void TemplateEditor::change_columns(int columns)
     try {
         if (m_state.change_columns(columns))
             sync();
-    } catch (const Error& e) {
-        set_status(e.message());
+    } catch (const std::exception& e) {
+        set_status(user_message(e));
         load_properties();
     }
 }
@@ -440,8 +438,8 @@ void TemplateEditor::theme_changed(const QString& key)
             schedule_render();
             update_undo_buttons();
         }
-    } catch (const Error& e) {
-        set_status(e.message());
+    } catch (const std::exception& e) {
+        set_status(user_message(e));
     }
 }
 

@@ -48,11 +48,9 @@ void TemplateEditor::render()
         m_rendered = m_state.tmpl();
         set_status(r.warnings.isEmpty() ? LIVE_STATUS : r.warnings.join(u" · "_s));
         draw_preview();
-    } catch (const Error& e) {
-        set_status(u"Vorlage prüfen: "_s + e.message());
     } catch (const std::exception& e) {
-        set_status(u"Vorlage prüfen: "_s + QString::fromUtf8(e.what()));
-    }
+        set_status(u"Vorlage prüfen: "_s + user_message(e));
+        }
     update_undo_buttons();
 }
 

@@ -69,8 +69,8 @@ void TemplateEditor::reset()
     cancel_properties(); // a value being typed is dropped with the rest
     try {
         m_state.reset();
-    } catch (const Error& e) {
-        set_status(u"Vorlage prüfen: "_s + e.message());
+    } catch (const std::exception& e) {
+        set_status(u"Vorlage prüfen: "_s + user_message(e));
         return;
     }
     sync();
@@ -89,8 +89,8 @@ void TemplateEditor::change_page(int index)
     cancel_properties();
     try {
         m_state.change_page(index);
-    } catch (const Error& e) {
-        set_status(u"Vorlage prüfen: "_s + e.message());
+    } catch (const std::exception& e) {
+        set_status(u"Vorlage prüfen: "_s + user_message(e));
         index = m_state.page_index();
     }
     if (m_pages->currentIndex() != index) {
@@ -117,8 +117,8 @@ void TemplateEditor::choose_template(int index)
     cancel_properties();
     try {
         m_state.choose_template(id);
-    } catch (const Error& e) {
-        set_status(u"Vorlage prüfen: "_s + e.message());
+    } catch (const std::exception& e) {
+        set_status(u"Vorlage prüfen: "_s + user_message(e));
         refresh_choices();
         return;
     }
@@ -139,13 +139,10 @@ bool TemplateEditor::save(bool copy)
         if (m_on_save)
             m_on_save(pending.updated);
         m_state.commit_save(pending);
-    } catch (const Error& e) {
-        m_dialogs.error(this, u"Vorlage nicht gespeichert"_s, e.message());
-        return false;
     } catch (const std::exception& e) {
-        m_dialogs.error(this, u"Vorlage nicht gespeichert"_s, QString::fromUtf8(e.what()));
+        m_dialogs.error(this, u"Vorlage nicht gespeichert"_s, user_message(e));
         return false;
-    }
+        }
     refresh_choices();
     set_status(SAVED_STATUS);
     return true;

@@ -50,8 +50,8 @@ bool App::load_file(const QString& path)
     reports::MatchRecord record;
     try {
         record = reports::parse(path);
-    } catch (const Error& e) {
-        m_dialogs.error(this, QStringLiteral("PDF nicht erkannt"), e.message());
+    } catch (const std::exception& e) {
+        m_dialogs.error(this, QStringLiteral("PDF nicht erkannt"), user_message(e));
         return false;
     }
     take_record(record);

@@ -30,13 +30,13 @@ int run_normal(const QString& pdf)
         try {
             hand_over(DATA(), pdf);
             return 0;
-        } catch (const Error& e) {
+        } catch (const std::exception& e) {
             dialogs.error(
-                nullptr, QStringLiteral("TARVO-Spielbericht"), held.message() + QLatin1Char('\n') + e.message());
+                nullptr, QStringLiteral("TARVO-Spielbericht"), held.message() + QLatin1Char('\n') + user_message(e));
             return 1;
         }
-    } catch (const Error& e) {
-        dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), e.message());
+    } catch (const std::exception& e) {
+        dialogs.error(nullptr, QStringLiteral("TARVO-Spielbericht"), user_message(e));
         return 1;
     }
     std::optional<store::Settings> settings = read_start_settings(dialogs, DATA());
@@ -52,9 +52,9 @@ int run_normal(const QString& pdf)
     try {
         requests = std::make_unique<OpenRequests>(DATA());
         QObject::connect(requests.get(), &OpenRequests::requested, &window, &App::open_from_outside);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         // the window works without; only later starts with a PDF cannot reach it
-        dialogs.warning(&window, QStringLiteral("TARVO-Spielbericht"), e.message());
+        dialogs.warning(&window, QStringLiteral("TARVO-Spielbericht"), user_message(e));
     }
     // requests left during an update first, so the file of this start ends up shown
     if (requests)

@@ -52,13 +52,9 @@ HelperWindow::HelperWindow(ui::Dialogs& dialogs, QString job_path, QWidget* pare
             const QString backup
                 = run_job(job, [events](const QString& text) { events->post(ui::WorkerEvent::status, text); });
             events->post(ui::WorkerEvent::done, backup);
-        } catch (const Error& e) {
-            write_failure_result(job, e.message());
-            events->post(ui::WorkerEvent::error, e.message());
         } catch (const std::exception& e) {
-            const QString message = QString::fromUtf8(e.what());
-            write_failure_result(job, message);
-            events->post(ui::WorkerEvent::error, message);
+            write_failure_result(job, user_message(e));
+            events->post(ui::WorkerEvent::error, user_message(e));
         }
     });
     m_poller = ui::poll_queue<QString>(this, m_events, POLL_MS, [this](const ui::Event<QString>& e) { handle(e); });
