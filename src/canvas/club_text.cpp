@@ -91,8 +91,8 @@ QString caption(const MatchRecord& record, const Json& settings)
     // a sender of another type is shown as its JSON text, as the renderer shows it
     const auto stored = settings.is_object() ? settings.find("sender") : settings.end();
     const QString sender = stored == settings.end() || stored->is_null() ? QString()
-        : stored->is_string()                                         ? qstr(*stored)
-                                                                      : QString::fromStdString(stored->dump());
+        : stored->is_string()                                            ? qstr(*stored)
+                                                                         : QString::fromStdString(stored->dump());
     QStringList lines;
     lines << sender + QStringLiteral(" | ") + record.league;
     lines << record.day + QStringLiteral(". Spieltag · ") + record.date;

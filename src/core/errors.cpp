@@ -35,4 +35,4 @@ QString user_message(const std::exception& failure)
         .arg(QString::fromUtf8(failure.what()));
 }
 
-}  // namespace tarvo
+} // namespace tarvo

@@ -51,4 +51,4 @@ namespace tarvo {
 // anything else one German sentence for an unexpected failure with the technical text after it.
 QString user_message(const std::exception& failure);
 
-}  // namespace tarvo
+} // namespace tarvo

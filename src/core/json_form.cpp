@@ -33,7 +33,10 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit LimitedBuilder(Json& root) : m_builder(root, false) {}
+    explicit LimitedBuilder(Json& root)
+        : m_builder(root, false)
+    {
+    }
 
     bool null() { return m_builder.null(); }
     bool boolean(bool value) { return m_builder.boolean(value); }
@@ -101,7 +104,8 @@ Json parse_json(const QByteArray& text, const QString& what)
         where = QStringLiteral("Zeichen %1: Zahl zu groß").arg(qulonglong(builder.position()));
     else
         where = QStringLiteral("Zeichen %1").arg(qulonglong(builder.position()));
-    throw InputError(QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, where));
+    throw InputError(
+        QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, where));
 }
 
 QString qstr(const Json& value)

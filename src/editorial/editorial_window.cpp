@@ -173,7 +173,7 @@ bool EditorialWindow::create_report()
     } catch (const std::exception& e) {
         m_dialogs.error(this, u"Bericht nicht erstellt"_s, user_message(e));
         return false;
-        }
+    }
     // one undoable edit, so the user can step back to what the preview held before
     QTextCursor cursor(m_preview->document());
     cursor.beginEditBlock();

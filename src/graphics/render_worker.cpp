@@ -13,7 +13,7 @@ RenderResult render_job(const RenderJob& job)
         result.pages = render(job.record, job.settings, job.mode, job.format);
     } catch (const std::exception& e) {
         result.error = user_message(e);
-        }
+    }
     return result;
 }
 

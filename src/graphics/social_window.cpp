@@ -36,8 +36,8 @@ constexpr int POLL_MS = 30;
 
 } // namespace
 
-SocialWindow::SocialWindow(
-    store::Settings& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs, QWidget* parent)
+SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data,
+    ui::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program_settings(program_settings)
     , m_data_folder(std::move(data_folder))

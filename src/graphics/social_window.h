@@ -45,8 +45,8 @@ public:
     static constexpr int RENDER_DELAY_MS = 400;
 
     // Builds the window and renders at once, so that images() holds the pages on return.
-    SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data, ui::Dialogs& dialogs,
-        QWidget* parent = nullptr);
+    SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data,
+        ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~SocialWindow() override;
 
     // The graphic settings handed to the renderer, the exporter and the template editor.

@@ -95,8 +95,8 @@ struct Resources {
 
 class Handoff {
 public:
-    Handoff(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify, const Notify& on_image,
-        const BrowserOptions& options, const QString& data_folder)
+    Handoff(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify,
+        const Notify& on_image, const BrowserOptions& options, const QString& data_folder)
         : m_record(record)
         , m_notify(notify)
         , m_on_image(on_image)
@@ -281,8 +281,8 @@ private:
 
 } // namespace
 
-QString transfer(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify, const Notify& on_image,
-    const BrowserOptions& options, const QString& data_folder)
+QString transfer(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify,
+    const Notify& on_image, const BrowserOptions& options, const QString& data_folder)
 {
     const QStringList problems = reports::validate(record);
     if (!problems.isEmpty())

@@ -365,7 +365,7 @@ bool TemplateEditor::apply_properties()
         return true;
     } catch (const std::exception& e) {
         set_status(u"Eingabe prüfen: "_s + user_message(e));
-        }
+    }
     return false;
 }
 

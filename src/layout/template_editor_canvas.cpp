@@ -50,7 +50,7 @@ void TemplateEditor::render()
         draw_preview();
     } catch (const std::exception& e) {
         set_status(u"Vorlage prüfen: "_s + user_message(e));
-        }
+    }
     update_undo_buttons();
 }
 

@@ -142,7 +142,7 @@ bool TemplateEditor::save(bool copy)
     } catch (const std::exception& e) {
         m_dialogs.error(this, u"Vorlage nicht gespeichert"_s, user_message(e));
         return false;
-        }
+    }
     refresh_choices();
     set_status(SAVED_STATUS);
     return true;

@@ -1,10 +1,10 @@
 #include "main/app.h"
 
 #include "core/errors.h"
-#include "store/history.h"
 #include "image_handoff/qr_window.h"
 #include "main/history_window.h"
 #include "main/settings_dialog.h"
+#include "store/history.h"
 
 namespace tarvo::app {
 

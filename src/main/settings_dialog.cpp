@@ -3,8 +3,8 @@
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/login_window.h"
-#include "store/settings.h"
 #include "main/app.h"
+#include "store/settings.h"
 
 #include "ui/buttons.h"
 #include "ui/keyboard.h"

@@ -116,7 +116,10 @@ History history_of(const Json& list)
     return history;
 }
 
-History read_history(const QString& folder) { return history_of(history_list(folder)); }
+History read_history(const QString& folder)
+{
+    return history_of(history_list(folder));
+}
 
 Json history_entry_json(const QString& key, const QString& time, const QString& game, HistoryStatus status,
     const QString& detail, const QString& image_url)

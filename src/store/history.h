@@ -27,7 +27,7 @@ struct HistoryEntry {
     QString status; // the stored word as it is
     QString detail;
     QString image_url;
-    bool readable = true;     // an object whose six fields are all texts
+    bool readable = true; // an object whose six fields are all texts
     bool key_readable = true; // its `key` is a text: only then can it match a record
 
     std::optional<HistoryStatus> known_status() const { return status_named(status); }

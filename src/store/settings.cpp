@@ -52,8 +52,17 @@ std::optional<BrowserKind> browser_named(const QString& name)
 }
 
 // The keys of the settings map: the stored name and the default, which also gives the type.
-enum class Settings::Key { Browser, Automatic, UploadImage, LoginEnabled, LoginUsername, Social, ClubThemes,
-    SocialDrafts, ExportFolder };
+enum class Settings::Key {
+    Browser,
+    Automatic,
+    UploadImage,
+    LoginEnabled,
+    LoginUsername,
+    Social,
+    ClubThemes,
+    SocialDrafts,
+    ExportFolder
+};
 
 namespace {
 
@@ -80,16 +89,19 @@ const KeyEntry& entry_of(int key)
 
 } // namespace
 
-Settings::Settings() : m_map(Json::object())
+Settings::Settings()
+    : m_map(Json::object())
 {
     for (const Key key : { Key::Browser, Key::Automatic })
         map_entry(key) = entry_of(int(key)).fallback;
 }
 
-Settings::Settings(Json map) : m_map(std::move(map))
+Settings::Settings(Json map)
+    : m_map(std::move(map))
 {
     if (!m_map.is_object())
-        throw InputError(QStringLiteral("„%1“ enthält keine Einstellungen und wurde nicht verändert.").arg(SETTINGS_FILE));
+        throw InputError(
+            QStringLiteral("„%1“ enthält keine Einstellungen und wurde nicht verändert.").arg(SETTINGS_FILE));
 }
 
 Settings Settings::read(const QString& folder)
@@ -104,7 +116,10 @@ Settings Settings::read(const QString& folder)
     }
 }
 
-void Settings::save(const QString& folder) const { save_json(SETTINGS_FILE, m_map, folder); }
+void Settings::save(const QString& folder) const
+{
+    save_json(SETTINGS_FILE, m_map, folder);
+}
 
 const Json& Settings::value(Key key) const
 {
@@ -113,37 +128,77 @@ const Json& Settings::value(Key key) const
     return it != m_map.end() && it->type() == entry.fallback.type() ? *it : entry.fallback;
 }
 
-Json& Settings::map_entry(Key key) { return m_map[entry_of(int(key)).name]; }
+Json& Settings::map_entry(Key key)
+{
+    return m_map[entry_of(int(key)).name];
+}
 
-void Settings::set(Key key, Json value) { map_entry(key) = std::move(value); }
+void Settings::set(Key key, Json value)
+{
+    map_entry(key) = std::move(value);
+}
 
 BrowserKind Settings::browser() const
 {
     // a name no longer offered reads as the default, like any other value that does not fit
-    return browser_named(qstr(value(Key::Browser))).value_or(*browser_named(qstr(entry_of(int(Key::Browser)).fallback)));
+    return browser_named(qstr(value(Key::Browser)))
+        .value_or(*browser_named(qstr(entry_of(int(Key::Browser)).fallback)));
 }
 
-void Settings::set_browser(BrowserKind browser) { set(Key::Browser, jstr(browser_name(browser))); }
+void Settings::set_browser(BrowserKind browser)
+{
+    set(Key::Browser, jstr(browser_name(browser)));
+}
 
-bool Settings::automatic() const { return value(Key::Automatic).get<bool>(); }
+bool Settings::automatic() const
+{
+    return value(Key::Automatic).get<bool>();
+}
 
-void Settings::set_automatic(bool automatic) { set(Key::Automatic, automatic); }
+void Settings::set_automatic(bool automatic)
+{
+    set(Key::Automatic, automatic);
+}
 
-bool Settings::upload_image() const { return value(Key::UploadImage).get<bool>(); }
+bool Settings::upload_image() const
+{
+    return value(Key::UploadImage).get<bool>();
+}
 
-void Settings::set_upload_image(bool upload) { set(Key::UploadImage, upload); }
+void Settings::set_upload_image(bool upload)
+{
+    set(Key::UploadImage, upload);
+}
 
-bool Settings::login_enabled() const { return value(Key::LoginEnabled).get<bool>(); }
+bool Settings::login_enabled() const
+{
+    return value(Key::LoginEnabled).get<bool>();
+}
 
-void Settings::set_login_enabled(bool enabled) { set(Key::LoginEnabled, enabled); }
+void Settings::set_login_enabled(bool enabled)
+{
+    set(Key::LoginEnabled, enabled);
+}
 
-QString Settings::login_username() const { return qstr(value(Key::LoginUsername)); }
+QString Settings::login_username() const
+{
+    return qstr(value(Key::LoginUsername));
+}
 
-void Settings::set_login_username(const QString& username) { set(Key::LoginUsername, jstr(username)); }
+void Settings::set_login_username(const QString& username)
+{
+    set(Key::LoginUsername, jstr(username));
+}
 
-Json Settings::social() const { return value(Key::Social); }
+Json Settings::social() const
+{
+    return value(Key::Social);
+}
 
-void Settings::set_social(Json social) { set(Key::Social, std::move(social)); }
+void Settings::set_social(Json social)
+{
+    set(Key::Social, std::move(social));
+}
 
 Json Settings::club_theme(const QString& club) const
 {
@@ -177,13 +232,20 @@ void Settings::set_social_draft(const QString& match_identity, const QString& te
     drafts[match_identity.toStdString()] = jstr(text);
 }
 
-QString Settings::export_folder() const { return qstr(value(Key::ExportFolder)); }
+QString Settings::export_folder() const
+{
+    return qstr(value(Key::ExportFolder));
+}
 
-void Settings::set_export_folder(const QString& folder) { set(Key::ExportFolder, jstr(folder)); }
+void Settings::set_export_folder(const QString& folder)
+{
+    set(Key::ExportFolder, jstr(folder));
+}
 
 QString file_problem(const QString& problem, const QString& path)
 {
-    return problem + QStringLiteral("\n\nDatei: ") + path + QStringLiteral("\nBitte die Datei korrigieren oder entfernen.");
+    return problem + QStringLiteral("\n\nDatei: ") + path
+        + QStringLiteral("\nBitte die Datei korrigieren oder entfernen.");
 }
 
 } // namespace tarvo::store

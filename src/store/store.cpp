@@ -48,8 +48,8 @@ void record(const reports::MatchRecord& match, HistoryStatus status, const QStri
     const QString& folder)
 {
     Json history = history_list(folder);
-    history.push_back(history_entry_json(identity(match), history_time(),
-        match.home + QStringLiteral(" – ") + match.away, status, detail, image_url));
+    history.push_back(history_entry_json(
+        identity(match), history_time(), match.home + QStringLiteral(" – ") + match.away, status, detail, image_url));
     save_json(QStringLiteral("history.json"), history, folder);
 }
 

@@ -21,7 +21,7 @@ QString identity(const reports::MatchRecord& record);
 
 // Appends one entry to "history.json" (the history is only ever appended).
 void record(const reports::MatchRecord& match, HistoryStatus status, const QString& detail = {},
-            const QString& image_url = {}, const QString& folder = DATA());
+    const QString& image_url = {}, const QString& folder = DATA());
 
 // The local time stamp of a history entry, "YYYY-MM-DD HH:MM:SS".
 QString history_time();

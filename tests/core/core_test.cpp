@@ -51,7 +51,8 @@ TEST(JsonForm, EveryFailureOfTheTextIsOneInputError)
         { "negative number too large", QByteArrayLiteral("[-1e999]"), "Zahl zu groß" },
         { "deep", QByteArray(100000, '['), "mehr als 64 Ebenen" },
         { "deep objects then keys",
-            QByteArrayLiteral("{\"rows\": ") + QByteArray(65, '[') + QByteArray(65, ']') + QByteArrayLiteral(", \"a\": 1}"),
+            QByteArrayLiteral("{\"rows\": ") + QByteArray(65, '[') + QByteArray(65, ']')
+                + QByteArrayLiteral(", \"a\": 1}"),
             "mehr als 64 Ebenen" },
         { "invalid UTF-8", QByteArrayLiteral("[\"\xFF\"]"), "kein gültiges JSON" },
         { "two values", QByteArrayLiteral("{} {}"), "kein gültiges JSON" },
@@ -78,7 +79,8 @@ TEST(JsonForm, SixtyFourLevelsAreRead)
 
 TEST(UserMessage, OwnErrorsGiveTheirMessageOthersTheUnexpectedFailure)
 {
-    EXPECT_EQ(user_message(InputError(QStringLiteral("Bitte Liga auswählen."))), QStringLiteral("Bitte Liga auswählen."));
+    EXPECT_EQ(
+        user_message(InputError(QStringLiteral("Bitte Liga auswählen."))), QStringLiteral("Bitte Liga auswählen."));
     EXPECT_EQ(user_message(LoginError(QStringLiteral("Anmeldung fehlgeschlagen."))),
         QStringLiteral("Anmeldung fehlgeschlagen."));
     EXPECT_EQ(user_message(PlatformError(QStringLiteral("Nicht gespeichert."), QStringLiteral("Zugriff verweigert"))),

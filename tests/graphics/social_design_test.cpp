@@ -115,8 +115,8 @@ TEST(SocialDesign, TemplateSavesTakeOnlyTheTemplateMapsFromTheEditor)
     const Json current = { { "sender", "KC Arlenau" }, { "title", "Neu" } };
     const Json editor = { { "sender", "ignored" }, { "layout_templates", { { "t1", { { "count", 6 } } } } },
         { "active_layouts", { { "6", "t1" } } } };
-    const Json updated = with_saved_templates(store::Settings(program), current, QStringLiteral("Ausführlich"),
-        QStringLiteral("9:16 · 1080 × 1920"), editor)
+    const Json updated = with_saved_templates(
+        store::Settings(program), current, QStringLiteral("Ausführlich"), QStringLiteral("9:16 · 1080 × 1920"), editor)
                              .map();
     EXPECT_EQ(updated["social"]["sender"], "KC Arlenau");
     EXPECT_EQ(updated["social"]["title"], "Neu");
@@ -132,8 +132,10 @@ TEST(SocialDesign, PostTextIsTheDraftOfThisMatchOrTheCaption)
     const reports::MatchRecord record = sample_match(4);
     const Json working = working_settings(store::Settings(Json::object()));
     const Json program = { { "social_drafts", { { "this", "Mein Text" } } } };
-    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("this"), record, working), QStringLiteral("Mein Text"));
-    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("other"), record, working), canvas::caption(record, working));
+    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("this"), record, working),
+        QStringLiteral("Mein Text"));
+    EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("other"), record, working),
+        canvas::caption(record, working));
 }
 
 TEST(SocialDesign, PagingWrapsAtBothEnds)

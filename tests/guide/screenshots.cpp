@@ -113,8 +113,8 @@ QString picture_address(const QString& file)
 
 // The upload picture of the match, made as the handoff makes it, served by the test website at its
 // address; returns the address.
-QString publish_picture(
-    test::HttpsServer& server, const reports::MatchRecord& match, const store::Settings& settings, const QString& scratch)
+QString publish_picture(test::HttpsServer& server, const reports::MatchRecord& match, const store::Settings& settings,
+    const QString& scratch)
 {
     const QString file = image_handoff::prepare(match, settings, scratch);
     QFile in(file);

@@ -90,8 +90,9 @@ TEST_P(TransferLogin, LoggedInHandoffAndItsRefusals)
         c.change(site_options);
         site.set_options(site_options);
         site.clear_records();
-        const store::Settings settings(Json { { "browser", browser().toStdString() }, { "auto", true },
-            { "upload_image", false }, { "login_enabled", true }, { "login_username", c.settings_user.toStdString() } });
+        const store::Settings settings(
+            Json { { "browser", browser().toStdString() }, { "auto", true }, { "upload_image", false },
+                { "login_enabled", true }, { "login_username", c.settings_user.toStdString() } });
         QStringList notes;
         QString text;
         bool failed = false;

@@ -131,8 +131,8 @@ TEST(TransferCheck, ImplausibleRecordStartsNoBrowserAndWritesNoHistory)
     BrowserOptions options;
     options.on_start = [](Browser&) { ADD_FAILURE() << "a browser was started"; };
     try {
-        transfer(record, store::Settings(Json { { "browser", "Chrome" }, { "auto", true } }), {}, {}, options,
-            data.path());
+        transfer(
+            record, store::Settings(Json { { "browser", "Chrome" }, { "auto", true } }), {}, {}, options, data.path());
         FAIL() << "no error";
     } catch (const InputError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Liga auswählen."))) << e.message().toStdString();
@@ -222,8 +222,8 @@ TEST_P(TransferTest, AutomaticModeRecordsWhatTheWebsiteAnswered)
         Outcome outcome;
         try {
             outcome.text = transfer(
-                record, store::Settings(automatic(c.upload)), {}, [&](const QString& a) { outcome.images.append(a); }, options,
-                folder.path());
+                record, store::Settings(automatic(c.upload)), {}, [&](const QString& a) { outcome.images.append(a); },
+                options, folder.path());
         } catch (const Error& e) {
             outcome.text = e.message();
             outcome.failed = true;

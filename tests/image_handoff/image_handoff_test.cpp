@@ -248,7 +248,8 @@ TEST_F(Prepare, DrawsTheImageReportElseTheReport)
     });
     const QString text = QStringLiteral("Ein Bericht nur für das Bild.");
     reports::MatchRecord record = sample("frauen_4er.pdf");
-    const auto picture = [&](const reports::MatchRecord& r) { return QImage(prepare(r, store::Settings(settings), m_tmp.path())); };
+    const auto picture
+        = [&](const reports::MatchRecord& r) { return QImage(prepare(r, store::Settings(settings), m_tmp.path())); };
 
     record.report.clear();
     const QImage without = picture(record);
@@ -268,7 +269,8 @@ TEST_F(Prepare, UsesTheStoredGraphicSettings)
 {
     const reports::MatchRecord record = sample("frauen_4er.pdf");
     const QImage plain(prepare(record, store::Settings(Json::object()), m_tmp.path()));
-    const QImage styled(prepare(record, store::Settings(Json { { "social", { { "background", "#204060" } } } }), m_tmp.path()));
+    const QImage styled(
+        prepare(record, store::Settings(Json { { "social", { { "background", "#204060" } } } }), m_tmp.path()));
     EXPECT_EQ(styled.pixelColor(2, 2), QColor(QStringLiteral("#204060")));
     EXPECT_NE(plain.pixelColor(2, 2), QColor(QStringLiteral("#204060")));
     // other top-level keys and a `social` that is not a map change nothing

@@ -182,9 +182,9 @@ TEST_F(SendTest, TheWorkerGetsACopyOfTheSettings)
     Json seen;
     m_app->set_transfer(
         [&seen](const reports::MatchRecord&, const store::Settings& settings, const auto&, const auto&) {
-        seen = settings.map();
-        return QStringLiteral("fertig");
-    });
+            seen = settings.map();
+            return QStringLiteral("fertig");
+        });
     m_app->take_record(sample_record(4));
     m_app->send();
     m_app->settings().set_browser(store::BrowserKind::Firefox);

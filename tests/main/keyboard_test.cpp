@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_app->set_transfer([](const reports::MatchRecord&, const store::Settings&, const std::function<void(const QString&)>&,
-                                const std::function<void(const QString&)>&) { return QStringLiteral("Übergeben."); });
+        m_app->set_transfer(
+            [](const reports::MatchRecord&, const store::Settings&, const std::function<void(const QString&)>&,
+                const std::function<void(const QString&)>&) { return QStringLiteral("Übergeben."); });
         activate(m_app.get());
     }
 

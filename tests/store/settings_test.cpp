@@ -56,8 +56,8 @@ TEST(Settings, ABrowserNameNoLongerOfferedReadsAsTheDefault)
     struct Case {
         const char* stored;
         BrowserKind browser;
-    } cases[] = { { "Chrome", BrowserKind::Chrome }, { "Firefox", BrowserKind::Firefox }, { "Opera", BrowserKind::Edge },
-        { "chrome", BrowserKind::Edge }, { "", BrowserKind::Edge } };
+    } cases[] = { { "Chrome", BrowserKind::Chrome }, { "Firefox", BrowserKind::Firefox },
+        { "Opera", BrowserKind::Edge }, { "chrome", BrowserKind::Edge }, { "", BrowserKind::Edge } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(Settings(Json { { "browser", c.stored } }).browser(), c.browser);
@@ -129,7 +129,8 @@ TEST(Settings, ABrokenFileGivesItsMessageAndStaysAsItIs)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("„settings.json“"))) << e.what();
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Bitte die Datei korrigieren oder entfernen."))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Bitte die Datei korrigieren oder entfernen.")))
+                << e.what();
         }
         EXPECT_EQ(read_file(path), c.text);
     }
@@ -193,11 +194,10 @@ TEST(History, ABrokenFileGivesItsMessageAndStaysAsItIs)
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("history.json"));
         write_file(path, c.text);
-        for (const auto& read : { std::function<void()>([&] { read_history(data.path()); }),
-                 std::function<void()>([&] {
-                     reports::MatchRecord m;
-                     record(m, HistoryStatus::Prepared, {}, {}, data.path());
-                 }) }) {
+        for (const auto& read : { std::function<void()>([&] { read_history(data.path()); }), std::function<void()>([&] {
+                                     reports::MatchRecord m;
+                                     record(m, HistoryStatus::Prepared, {}, {}, data.path());
+                                 }) }) {
             try {
                 read();
                 ADD_FAILURE() << "no error";
