@@ -20,7 +20,8 @@ void first_preview(benchmark::State& state)
     QTemporaryDir data;
     const reports::MatchRecord record = test::sample_match(6);
     for (auto _ : state) {
-        Json settings = { { "social", { { "mode", "Ausführlich" }, { "format", "9:16 · 1080 × 1920" } } } };
+        store::Settings settings(
+            Json { { "social", { { "mode", "Ausführlich" }, { "format", "9:16 · 1080 × 1920" } } } });
         graphics::SocialWindow window(settings, data.path(), record, dialogs);
         window.show();
         auto* preview = window.findChild<QLabel*>(QStringLiteral("preview"));

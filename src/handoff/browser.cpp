@@ -2,6 +2,7 @@
 
 #include "handoff/bidi_browser.h"
 #include "handoff/cdp_browser.h"
+#include "store/settings.h"
 
 #include <QDir>
 
@@ -152,12 +153,10 @@ QString text_of(const nlohmann::json& value)
 }
 
 // "Edge", "Chrome" or "Firefox"; InputError for any other name.
-const QString& known(const QString& browser)
+store::BrowserKind known(const QString& browser)
 {
-    static const QString names[] = { QStringLiteral("Edge"), QStringLiteral("Chrome"), QStringLiteral("Firefox") };
-    for (const QString& name : names)
-        if (name == browser)
-            return name;
+    if (const std::optional<store::BrowserKind> kind = store::browser_named(browser))
+        return *kind;
     throw InputError(QStringLiteral("Unbekannter Browser „") + browser
         + QStringLiteral("“. Bitte in den Einstellungen Edge, Chrome oder Firefox wählen."));
 }
@@ -267,17 +266,15 @@ void Browser::select_by_value(const Element& select, const QString& value)
 
 QString headless_argument(const QString& browser)
 {
-    return known(browser) == QStringLiteral("Firefox") ? QStringLiteral("-headless")
-                                                       : QStringLiteral("--headless=new");
+    return known(browser) == store::BrowserKind::Firefox ? QStringLiteral("-headless") : QStringLiteral("--headless=new");
 }
 
 std::unique_ptr<Browser> start_browser(
     const QString& browser, const QStringList& arguments, const BrowserOptions& options)
 {
-    const QString& name = known(browser);
-    if (name == QStringLiteral("Firefox"))
-        return std::make_unique<BidiBrowser>(name, arguments + options.extra_arguments, options.prepare_profile);
-    return std::make_unique<CdpBrowser>(name, arguments + options.extra_arguments, options.prepare_profile);
+    if (known(browser) == store::BrowserKind::Firefox)
+        return std::make_unique<BidiBrowser>(browser, arguments + options.extra_arguments, options.prepare_profile);
+    return std::make_unique<CdpBrowser>(browser, arguments + options.extra_arguments, options.prepare_profile);
 }
 
 } // namespace tarvo::handoff

@@ -46,7 +46,9 @@ HistoryEntry entry_of(const Json& stored)
         entry.key_readable = false;
         return entry;
     }
-    entry.key_readable = read_field(stored, "key", entry.key) && stored.contains("key");
+    const auto key = stored.find("key");
+    entry.key_readable = key != stored.end() && key->is_string();
+    read_field(stored, "key", entry.key);
     bool all = entry.key_readable;
     all = read_field(stored, "time", entry.time) && all;
     all = read_field(stored, "game", entry.game) && all;

@@ -1,10 +1,12 @@
 // spielbericht-cli as a user runs it: exit codes, standard output and standard error.
 #include "core/build_config.h"
+#include "broken_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -184,6 +186,64 @@ TEST(CliParse, EveryProducerFormGivesTheSameRecord)
         }
     }
 }
+
+// Every command that reads a JSON file (a record, settings, a template) refuses a broken one with
+// one German message naming it, changes nothing and prints nothing else.
+TEST(CliBrokenFiles, EveryJsonReaderGivesOneMessage)
+{
+    const std::string pdf = test::data_path(QStringLiteral("reports/Sportwinner-Spielbericht.pdf")).toStdString();
+    for (const test::BrokenFile& c : test::broken_json_files()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString path = QDir(work.path()).filePath(QStringLiteral("kaputt.json"));
+        test::write_file(path, c.text);
+        const std::string file = path.toStdString();
+        const std::string out = QDir(work.path()).filePath(QStringLiteral("aus")).toStdString();
+        const Words commands[] = {
+            { "parse", file }, { "check", file }, { "payload", file }, { "identity", file }, { "caption", file },
+            { "filename", file }, { "caption", pdf, "--settings", file }, { "render", pdf, "--settings", file, "--out", out },
+            { "prepare", pdf, "--settings", file, "--out", out }, { "validate-template", file },
+            { "arrange", file, "--columns", "2" },
+        };
+        for (const Words& command : commands) {
+            SCOPED_TRACE(joined(command));
+            const CliRun run = cli(command);
+            EXPECT_NE(run.exit_code, 0);
+            EXPECT_EQ(run.out, QString());
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("„") + path + QStringLiteral("“"))) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            EXPECT_EQ(test::read_file(path), c.text);
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
+        }
+    }
+}
+
+// Settings of a hand edit: a value of the wrong type reads as its default, as in the program.
+TEST(CliBrokenFiles, SettingsOfTheWrongTypeAreReadAsTheProgramReadsThem)
+{
+    const std::string pdf = test::data_path(QStringLiteral("reports/Sportwinner-Spielbericht.pdf")).toStdString();
+    QTemporaryDir work;
+    const QString path = QDir(work.path()).filePath(QStringLiteral("settings.json"));
+    struct Case {
+        QByteArray text;
+        QString starts;
+    } cases[] = {
+        { QByteArrayLiteral("{\"social\": {\"sender\": 3}}"), QStringLiteral("3 | ") },
+        { QByteArrayLiteral("{\"social\": {\"sender\": null}}"), QStringLiteral(" | ") },
+        { QByteArrayLiteral("{\"social\": \"kaputt\"}"), QStringLiteral("KC Arlenau | ") },
+        { QByteArrayLiteral("{\"social\": [1]}"), QStringLiteral("KC Arlenau | ") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        test::write_file(path, c.text);
+        const CliRun run = cli({ "caption", pdf, "--settings", path.toStdString() });
+        EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(c.starts)) << run.out.toStdString();
+        EXPECT_EQ(test::read_file(path), c.text);
+    }
+}
+
 
 } // namespace
 } // namespace tarvo

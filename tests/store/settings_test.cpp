@@ -2,6 +2,7 @@
 #include "store/history.h"
 #include "store/settings.h"
 #include "store/store.h"
+#include "broken_files.h"
 #include "test_support.h"
 
 #include "core/errors.h"
@@ -95,29 +96,11 @@ TEST(Settings, ReadAndSaveKeepEveryByteOfWhatTheyDoNotChange)
     EXPECT_EQ(Settings::read(data.filePath(QStringLiteral("neu"))), Settings()); // a missing file
 }
 
-// Broken files: one German message with the file's path and what to do, the file unchanged.
-struct BrokenFile {
-    const char* name;
-    QByteArray text;
-    const char* says;
-};
-
-const BrokenFile BROKEN[] = {
-    { "truncated", QByteArrayLiteral("{\"browser\": \"Edge\", \"auto\": fa"), "Zeichen" },
-    { "empty", QByteArray(), "kein gültiges JSON" },
-    { "number too large", QByteArrayLiteral("{\"auto\": 1e400}"), "Zahl zu groß" },
-    { "deep nesting", QByteArray(100000, '[') + QByteArrayLiteral("1"), "Ebenen" },
-    { "deep nesting then keys",
-        QByteArrayLiteral("{\"rows\": ") + QByteArray(100000, '[') + QByteArray(100000, ']')
-            + QByteArrayLiteral(", \"a\": 1}"),
-        "Ebenen" },
-    { "invalid UTF-8", QByteArrayLiteral("{\"login_username\": \"M\xC3\x28x\"}"), "kein gültiges JSON" },
-    { "a list", QByteArrayLiteral("[1, 2]"), "keine Einstellungen" },
-};
-
 TEST(Settings, ABrokenFileGivesItsMessageAndStaysAsItIs)
 {
-    for (const BrokenFile& c : BROKEN) {
+    std::vector<test::BrokenFile> cases = test::broken_json_files();
+    cases.push_back({ "a list", QByteArrayLiteral("[1, 2]"), "keine Einstellungen" });
+    for (const test::BrokenFile& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("settings.json"));
@@ -187,9 +170,9 @@ TEST(History, EntriesOfTheWrongTypeAreReadAsFarAsTheyCanBe)
 
 TEST(History, ABrokenFileGivesItsMessageAndStaysAsItIs)
 {
-    for (const BrokenFile& c : BROKEN) {
-        if (QByteArray(c.name) == "a list")
-            continue; // a list is what the history is
+    std::vector<test::BrokenFile> cases = test::broken_json_files();
+    cases.push_back({ "an object", QByteArrayLiteral("{\"a\": 1}"), "keine Liste" });
+    for (const test::BrokenFile& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("history.json"));
@@ -202,6 +185,7 @@ TEST(History, ABrokenFileGivesItsMessageAndStaysAsItIs)
                 read();
                 ADD_FAILURE() << "no error";
             } catch (const InputError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
                 EXPECT_TRUE(e.message().contains(QStringLiteral("„history.json“"))) << e.what();
                 EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
                 EXPECT_TRUE(e.message().contains(QStringLiteral("Bitte die Datei korrigieren oder entfernen.")));
