@@ -85,7 +85,7 @@ void BM_HistoryWindow(benchmark::State& state)
     tarvo::ui::QtDialogs dialogs;
     QTemporaryDir data;
     write_history(data.path());
-    tarvo::app::App window(dialogs, tarvo::app::default_settings(), data.path());
+    tarvo::app::App window(dialogs, tarvo::store::Settings(), data.path());
     for (auto _ : state) {
         tarvo::app::HistoryWindow* history = window.open_history();
         if (!history || !QTest::qWaitForWindowExposed(history))
