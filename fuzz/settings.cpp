@@ -1,25 +1,32 @@
-// settings.json: the JSON reading and what the graphics and templates take from it.
-#include "fuzz_support.h"
+// settings.json: read from the data folder, every key, and what the graphics and templates take from it.
+#include "stored_file.h"
 
 #include "canvas/club_themes.h"
-#include "core/json_form.h"
 #include "graphics/social_design.h"
 #include "layout/template_model.h"
 #include "reports/match_record.h"
+#include "store/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tarvo;
+    const QString folder = fuzz::folder_with(QStringLiteral("settings.json"), data, size);
     fuzz::expect_own_errors([&] {
-        const Json settings = parse_json(fuzz::bytes_of(data, size), QStringLiteral("settings.json"));
-        fuzz::expect_own_errors([&] { canvas::merged_settings(settings); });
+        const store::Settings settings = store::Settings::read(folder);
+        store::browser_name(settings.browser());
+        settings.automatic();
+        settings.upload_image();
+        settings.login_enabled();
+        settings.login_username();
+        settings.club_theme(QStringLiteral("SKC Musterstadt"));
+        settings.social_draft(QStringLiteral("0123"));
+        settings.export_folder();
+        const Json social = settings.social();
+        fuzz::expect_own_errors([&] { canvas::merged_settings(social); });
         fuzz::expect_own_errors([&] { graphics::initial_design(graphics::working_settings(settings)); });
         for (const int count : { 4, 6 })
-            fuzz::expect_own_errors([&] { layout::active_template(settings, count); });
-        fuzz::expect_own_errors([&] {
-            const Json social = settings.is_object() ? settings.value("social", Json()) : Json();
-            canvas::caption(reports::MatchRecord {}, social);
-        });
+            fuzz::expect_own_errors([&] { layout::active_template(social, count); });
+        fuzz::expect_own_errors([&] { canvas::caption(reports::MatchRecord {}, social); });
     });
     return 0;
 }
