@@ -10,6 +10,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION _internal/resou
 
 if(WIN32)
   # the Qt plugins the programs load, then every DLL of the programs and the plugins
+  # Qt's German texts, the same file Debian's qt6-translations-l10n holds (a .qm serves every platform)
+  set(TARVO_QT_TRANSLATION "/usr/share/qt6/translations/qtbase_de.qm" CACHE FILEPATH "Qt's German translation for the Windows installation")
+  install(FILES "${TARVO_QT_TRANSLATION}" DESTINATION _internal/translations)
   foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll imageformats/qico.dll)
     get_filename_component(kind "${plugin}" DIRECTORY)
     install(FILES "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin}" DESTINATION "_internal/plugins/${kind}")

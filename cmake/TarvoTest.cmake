@@ -23,8 +23,11 @@ function(tarvo_add_test)
     set(test_main tarvo_test_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE tarvo_common tarvo_testsupport ${test_main} ${T_LIBS} GTest::gtest GTest::gmock)
+  # a screen large enough for every window at 200 %: windows keep their given sizes (a small
+  # screen shrinks them, which the screen-fit test checks); Qt's platform options split at ":", so
+  # the file's path is given without a drive letter also under Wine
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "TARVO_TEST_DATA=${TARVO_TEST_DATA_PATH}"
-          "QT_QPA_PLATFORM=offscreen")
+          "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/data/screens/large.json")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

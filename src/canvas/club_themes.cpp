@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <QRegularExpression>
+
 namespace tarvo::canvas {
 
 const QList<Club> CLUBS = {
@@ -165,6 +167,41 @@ Json overlay(const Json& base, const Json& over)
 Json merged_settings(const Json& settings)
 {
     return overlay(DEFAULTS, settings);
+}
+
+const QString NEUTRAL_LOGO = QStringLiteral("club:neutral.png");
+
+std::optional<Club> club_of_team(const QString& team)
+{
+    // a club's second or third team carries its number after the club's name
+    static const QRegularExpression team_number(QStringLiteral("\\s+(\\d+|[IVX]+)$"));
+    const QString name = team.simplified();
+    QString club = name;
+    club.remove(team_number);
+    for (const Club& c : CLUBS)
+        if (c.name == name || c.name == club)
+            return c;
+    return std::nullopt;
+}
+
+Json match_defaults(const reports::MatchRecord& record)
+{
+    Json d = DEFAULTS;
+    const QString home = record.home.simplified();
+    if (const std::optional<Club> club = club_of_team(home)) {
+        d = overlay(d, preset(club->name));
+    } else {
+        d["logo"] = jstr(NEUTRAL_LOGO);
+        d["accent"] = "#9AA7B4";
+        d["background"] = "#1B232C";
+    }
+    d["sender"] = jstr(home);
+    return d;
+}
+
+Json match_settings(const reports::MatchRecord& record, const Json& settings)
+{
+    return overlay(match_defaults(record), settings);
 }
 
 } // namespace tarvo::canvas

@@ -62,6 +62,21 @@ Json preset(const QString& club);
 // DEFAULTS overlaid key by key by `settings` (a non-object or null adds nothing).
 Json merged_settings(const Json& settings);
 
+// The emblem of a sender without a club preset: no club's crest ("club:" + a file of "Logos").
+extern const QString NEUTRAL_LOGO;
+
+// The club preset a team plays for: the preset of that name, also with the team's number after it
+// ("KC Arlenau 2", "KC Arlenau II"); none for other names.
+std::optional<Club> club_of_team(const QString& team);
+
+// What a match's graphics show before the user stored a design: DEFAULTS with the home team as
+// sender, and the colours and logo of its club preset, or the neutral emblem without one.
+Json match_defaults(const reports::MatchRecord& record);
+
+// match_defaults(record) overlaid key by key by `settings`: a stored design wins as a whole
+// (its sender with it); settings without a sender keep the home team's.
+Json match_settings(const reports::MatchRecord& record, const Json& settings);
+
 // `base` overlaid key by key by `over` (a non-object or null adds nothing); fresh copy.
 Json overlay(const Json& base, const Json& over);
 

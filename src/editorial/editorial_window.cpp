@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
+#include "ui/screen_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,8 +52,6 @@ EditorialWindow::EditorialWindow(const MatchRecord& record, ui::Dialogs& dialogs
     , m_dialogs(dialogs)
 {
     setWindowTitle(u"Redaktioneller Bericht · Offline"_s);
-    resize(900, 740);
-    setMinimumSize(760, 620);
     setWindowModality(Qt::ApplicationModal);
 
     auto* layout = new QVBoxLayout(this);
@@ -79,6 +78,7 @@ EditorialWindow::EditorialWindow(const MatchRecord& record, ui::Dialogs& dialogs
     m_preview->setUndoRedoEnabled(true);
     m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setPlainText(record.report);
+    m_untouched = m_preview->toPlainText();
     m_preview->setAccessibleName(u"Berichtsvorschau"_s);
     layout->addWidget(m_preview, 1);
 
@@ -104,6 +104,7 @@ EditorialWindow::EditorialWindow(const MatchRecord& record, ui::Dialogs& dialogs
     apply_button->setAutoDefault(false);
 
     ui::make_keyboard_ready(this);
+    ui::fit_to_screen(this, { 900, 740 }, { 760, 620 });
     show();
 }
 
@@ -181,6 +182,7 @@ bool EditorialWindow::create_report()
     cursor.removeSelectedText();
     cursor.insertText(text);
     cursor.endEditBlock();
+    m_untouched = m_preview->toPlainText();
     return true;
 }
 
@@ -188,6 +190,23 @@ void EditorialWindow::apply()
 {
     Q_EMIT applied(m_preview->toPlainText(), APPLIED_STATUS);
     accept();
+}
+
+void EditorialWindow::reject()
+{
+    if (m_preview->toPlainText() != m_untouched) {
+        switch (m_dialogs.ask_yes_no_cancel(
+            this, u"Ungespeicherter Bericht"_s, u"Änderungen vor dem Verlassen speichern?"_s)) {
+        case ui::Answer::Yes:
+            apply(); // the text goes to the main window, as "Der Meldung anfügen" does
+            return;
+        case ui::Answer::No:
+            break;
+        case ui::Answer::Cancel:
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 QString EditorialWindow::level() const

@@ -42,6 +42,9 @@ public:
     QString preview_text() const;
     void set_preview_text(const QString& text);
 
+    // "Abbrechen", Escape and the title bar: a text the user edited is not dropped without a question.
+    void reject() override;
+
 Q_SIGNALS:
     // The text for the main window's report field and the status line it should show.
     void applied(const QString& report, const QString& status);
@@ -57,6 +60,7 @@ private:
     QComboBox* m_lanes = nullptr;
     std::map<BestKey, QCheckBox*> m_bests;
     QPlainTextEdit* m_preview = nullptr;
+    QString m_untouched; // the preview as opened or as last generated, before the user's own edits
 };
 
 // The self-test's drive: a report at every level (empty exactly at "OHNE"), then "\nManuell ergänzter Text."

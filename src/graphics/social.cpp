@@ -19,7 +19,7 @@ namespace tarvo::graphics {
 QList<QImage> render(
     const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& format_name)
 {
-    Json effective = canvas::merged_settings(settings);
+    Json effective = canvas::match_settings(record, settings);
     effective["logo"] = jstr(canvas::logo_path(effective["logo"].is_string() ? qstr(effective["logo"]) : QString()));
     const QString format = format_name.isEmpty() ? canvas::FORMATS.first().name : format_name;
     if (!canvas::find_format(format))

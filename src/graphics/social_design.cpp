@@ -25,9 +25,9 @@ bool is_format(const Json& value)
 
 } // namespace
 
-Json working_settings(const store::Settings& program_settings)
+Json working_settings(const store::Settings& program_settings, const reports::MatchRecord& record)
 {
-    return canvas::merged_settings(program_settings.social());
+    return canvas::match_settings(record, program_settings.social());
 }
 
 QString value_text(const Json& value)

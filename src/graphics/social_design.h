@@ -21,8 +21,9 @@ extern const QStringList DESIGN_KEYS;
 // Key -> the text a control shows.
 using DesignValues = QMap<QString, QString>;
 
-// DEFAULTS overlaid key by key by the program settings' stored `social` map.
-Json working_settings(const store::Settings& program_settings);
+// The match's defaults (its home team as sender until a design is stored) overlaid key by key by
+// the program settings' stored `social` map.
+Json working_settings(const store::Settings& program_settings, const reports::MatchRecord& record);
 
 // A stored value as the text a control shows: texts as they are, numbers without a trailing ".0".
 QString value_text(const Json& value);

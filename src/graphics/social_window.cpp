@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/poller.h"
+#include "ui/screen_fit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -43,14 +44,12 @@ SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folde
     , m_data_folder(std::move(data_folder))
     , m_data(std::move(data))
     , m_dialogs(dialogs)
-    , m_working(working_settings(program_settings))
+    , m_working(working_settings(program_settings, m_data))
     , m_identity(store::identity(m_data))
     , m_results(std::make_shared<RenderWorker::Queue>())
 {
     setObjectName(u"social_window"_s);
     setWindowTitle(u"Social Media · Vorschau und Bildexport"_s);
-    resize(1160, 820);
-    setMinimumSize(950, 730);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +58,7 @@ SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folde
     row->addWidget(build_preview_area(), 1);
     ui::close_on_escape(this);
     ui::make_keyboard_ready(this);
+    ui::fit_to_screen(this, { 1160, 820 }, { 950, 730 });
 
     m_loading = true;
     const Design design = initial_design(m_working);
@@ -68,12 +68,18 @@ SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folde
     m_format->setCurrentText(design.format);
     m_include_report->setChecked(design.include_report);
     try {
-        m_text->setPlainText(initial_post_text(m_program_settings, m_identity, m_data, m_working));
+        m_generated_text = canvas::caption(m_data, current());
     } catch (const std::exception&) {
         // a caption that cannot be built leaves the text to the user
+        m_generated_text.clear();
+    }
+    try {
+        m_text->setPlainText(initial_post_text(m_program_settings, m_identity, m_data, m_working));
+    } catch (const std::exception&) {
         m_text->clear();
     }
     m_loading = false;
+    mark_stored();
 
     m_pending.setSingleShot(true);
     m_pending.setInterval(RENDER_DELAY_MS);
@@ -95,6 +101,7 @@ SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folde
 
 SocialWindow::~SocialWindow()
 {
+    m_loading = true; // the focus leaving a field while the window goes changes nothing any more
     m_pending.stop();
     if (m_poller)
         m_poller->stop();
@@ -147,6 +154,9 @@ QString SocialWindow::value(const QString& key) const
 void SocialWindow::set_value(const QString& key, const QString& text)
 {
     if (key == u"sender"_s) {
+        // the list's entry of that name becomes current, or leaving the field would apply its preset
+        if (const int index = m_sender->findText(text); index >= 0)
+            m_sender->setCurrentIndex(index);
         m_sender->setEditText(text);
     } else if (key == u"title"_s) {
         m_title->setText(text);
@@ -184,6 +194,29 @@ void SocialWindow::set_include_report(bool on)
 void SocialWindow::set_post_text(const QString& text)
 {
     m_text->setPlainText(text);
+}
+
+void SocialWindow::follow_sender()
+{
+    if (post_text() != m_generated_text)
+        return; // the user's own text stays
+    try {
+        m_generated_text = canvas::caption(m_data, current());
+    } catch (const std::exception&) {
+        return;
+    }
+    m_text->setPlainText(m_generated_text);
+}
+
+QString SocialWindow::design_state() const
+{
+    return QString::fromStdString(stored_social(current(), mode(), format()).dump());
+}
+
+void SocialWindow::mark_stored()
+{
+    m_stored_design = design_state();
+    m_stored_text = post_text();
 }
 
 void SocialWindow::update_report_box()
@@ -303,6 +336,7 @@ bool SocialWindow::save()
         m_dialogs.error(this, u"Gestaltung nicht gespeichert"_s, user_message(e));
         return false;
     }
+    mark_stored();
     m_dialogs.information(this, u"Gespeichert"_s,
         u"Gestaltung, Darstellung und Format gespeichert. Der Beitragstext bleibt diesem Spiel zugeordnet."_s);
     return true;
@@ -314,7 +348,8 @@ void SocialWindow::reset_text()
             this, u"Text neu erstellen"_s, u"Den bearbeiteten Beitragstext durch die Vorlage ersetzen?"_s))
         return;
     try {
-        m_text->setPlainText(canvas::caption(m_data, current()));
+        m_generated_text = canvas::caption(m_data, current());
+        m_text->setPlainText(m_generated_text);
     } catch (const std::exception& e) {
         ui::set_status(m_info, user_message(e));
     }
@@ -357,6 +392,7 @@ layout::TemplateEditor* SocialWindow::edit_template()
         for (const char* key : { "layout_templates", "active_layouts" })
             if (editor_settings.contains(key))
                 m_working[key] = editor_settings[key];
+        m_stored_design = design_state(); // the template save stored the design values too
         refresh();
     };
     layout::TemplateEditor* editor = nullptr;
@@ -377,6 +413,22 @@ layout::TemplateEditor* SocialWindow::edit_template()
 
 void SocialWindow::closeEvent(QCloseEvent* event)
 {
+    if (unsaved()) {
+        switch (m_dialogs.ask_yes_no_cancel(
+            this, u"Ungespeicherte Gestaltung"_s, u"Änderungen vor dem Verlassen speichern?"_s)) {
+        case ui::Answer::Yes:
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case ui::Answer::No:
+            break;
+        case ui::Answer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
     m_pending.stop();
     event->accept();
 }

@@ -100,6 +100,12 @@ private:
     QLineEdit* color_row(QWidget* parent, QGridLayout* grid, int row, const QString& label, const QString& key);
     void take_result(const RenderResult& result);
     void update_report_box();
+    // A changed sender rewrites the post text while it is still the generated one.
+    void follow_sender();
+    // The design as it would be stored; unsaved() compares it and the post text with the last stored ones.
+    QString design_state() const;
+    bool unsaved() const { return design_state() != m_stored_design || post_text() != m_stored_text; }
+    void mark_stored();
 
     store::Settings& m_program_settings;
     QString m_data_folder;
@@ -110,6 +116,9 @@ private:
     QList<QImage> m_images;
     int m_page = 0;
     bool m_loading = false;
+    QString m_generated_text; // the post text as last generated from the match
+    QString m_stored_design; // as last stored, or as the window opened
+    QString m_stored_text;
     bool m_show_pending = false;
     QTimer m_pending;
 

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tarvo::graphics {
@@ -81,8 +83,10 @@ QWidget* SocialWindow::build_design_column()
     m_sender->setMinimumWidth(ui::chars_wide(m_sender, 43, FIELD_PADDING));
     v->addWidget(m_sender);
     connect(m_sender, &QComboBox::editTextChanged, this, [this] {
-        if (!m_loading)
-            schedule();
+        if (m_loading)
+            return;
+        follow_sender();
+        schedule();
     });
     connect(m_sender, &QComboBox::activated, this, [this](int index) {
         if (!m_loading && index >= 0)
@@ -174,7 +178,16 @@ QWidget* SocialWindow::build_design_column()
     v->addWidget(reset);
     v->addWidget(copy);
     v->addWidget(export_button);
-    return column;
+
+    // on a low screen the column scrolls; on a high one it fills the window's height
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(u"design_scroll"_s);
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(column->width() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
 }
 
 QLineEdit* SocialWindow::color_row(QWidget* parent, QGridLayout* grid, int row, const QString& text, const QString& key)

@@ -5,9 +5,9 @@
 #include "handoff/credentials.h"
 #include "handoff/payload.h"
 #include "handoff/site_login.h"
-#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "reports/validate.h"
+#include "store/store.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,9 +202,7 @@ private:
         store::record(m_record, answer.status, answer.detail, confirmed ? m_image_url : QString(), m_folder);
         if (confirmed && !m_image_url.isEmpty() && m_on_image)
             m_on_image(m_image_url);
-        return (confirmed ? QStringLiteral("Übermittlung bestätigt: ")
-                          : QStringLiteral("Website hat die Meldung abgelehnt: "))
-            + answer.detail;
+        return (confirmed ? QStringLiteral("Übermittlung bestätigt: ") : REJECTED_TEXT) + answer.detail;
     }
 
     QString wait_for_user(Browser& driver)

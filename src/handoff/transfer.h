@@ -14,6 +14,9 @@ namespace tarvo::handoff {
 
 using Notify = std::function<void(const QString& text)>;
 
+// How the final status text of a rejection begins; the website's own text follows.
+inline const QString REJECTED_TEXT = QStringLiteral("Website hat die Meldung abgelehnt: ");
+
 // Hands a submission copy over to the website's match-report webform in a real browser: fills
 // every field, uploads the 9:16 picture, then waits for the user to submit in the visible browser
 // (manual mode) or submits itself and waits for the answer (automatic mode). Every stage goes into

@@ -1,13 +1,14 @@
 #include "image_handoff/qr_window.h"
 
 #include "core/errors.h"
-#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/preview.h"
 #include "image_handoff/qr_code.h"
+#include "store/store.h"
 #include "ui/accessibility.h"
 #include "ui/keyboard.h"
 #include "ui/poller.h"
+#include "ui/screen_fit.h"
 #include "ui/worker.h"
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,11 +50,10 @@ QrWindow::QrWindow(QWidget* parent, QList<store::HistoryEntry> entries, const QS
     setObjectName(QStringLiteral("qr_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Übermittelte Bilder · QR-Code"));
-    resize(1000, 780);
-    setMinimumSize(850, 650);
     if (m_load_preview)
         http::init_downloads();
     build();
+    ui::fit_to_screen(this, { 1000, 780 }, { 850, 650 });
     if (!m_entries.isEmpty()) {
         int chosen = 0;
         for (int i = 0; i < m_entries.size(); ++i)
@@ -69,7 +70,17 @@ QrWindow::QrWindow(QWidget* parent, QList<store::HistoryEntry> entries, const QS
 
 void QrWindow::build()
 {
-    auto* column = new QVBoxLayout(this);
+    // on a low screen the window's content scrolls
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("qr_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     auto* heading = new QLabel(QStringLiteral("Übermittelte Bilder · neueste zuerst"), this);
     heading->setObjectName(QStringLiteral("qr_heading"));

@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
+#include "ui/screen_fit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,8 +64,6 @@ TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json 
 {
     setObjectName(u"template_editor"_s);
     setWindowTitle(u"Vorlageneditor · "_s + m_state.fmt() + u" · "_s + m_state.mode() + u" · v0.84"_s);
-    resize(1320, 900);
-    setMinimumSize(1020, 680);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 8);
@@ -94,6 +93,7 @@ TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json 
     render();
     ui::close_on_escape(this);
     ui::make_keyboard_ready(this);
+    ui::fit_to_screen(this, { 1320, 900 }, { 1020, 680 });
 }
 
 TemplateEditor::~TemplateEditor() = default;

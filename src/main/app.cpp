@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/keyboard.h"
 #include "ui/poller.h"
+#include "ui/screen_fit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -49,9 +51,8 @@ App::App(ui::Dialogs& dialogs, store::Settings settings, QString data_folder, QW
     setObjectName(QStringLiteral("main_window"));
     setWindowTitle(window_title());
     setAcceptDrops(true);
-    resize(1160, 820);
-    setMinimumSize(1080, 780);
     build();
+    ui::fit_to_screen(this, { 1160, 820 }, { 1080, 780 });
     add_guide_key(this, m_dialogs);
     add_shortcuts();
     ui::make_keyboard_ready(this);
@@ -71,11 +72,25 @@ void App::build()
     column->addWidget(build_heading());
     column->addWidget(build_button_bar());
 
-    auto* area = new QWidget(this);
+    // on a small screen the form scrolls; the bars above and below it stay in view
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("form_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* area = new QWidget(scroll);
     area->setObjectName(QStringLiteral("form_area"));
     m_form_area = new QVBoxLayout(area);
     m_form_area->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(area, 1);
+    m_drop_hint = new QLabel(QStringLiteral("Spielbericht-PDF hierher ziehen oder „PDF auswählen …“ klicken"), area);
+    m_drop_hint->setObjectName(QStringLiteral("drop_hint"));
+    m_drop_hint->setAlignment(Qt::AlignCenter);
+    m_drop_hint->setFont(ui_font(12));
+    m_drop_hint->setFrameShape(QFrame::StyledPanel);
+    m_drop_hint->setStyleSheet(
+        QStringLiteral("QLabel#drop_hint { border: 2px dashed palette(mid); border-radius: 8px; }"));
+    m_form_area->addWidget(m_drop_hint, 1);
+    scroll->setWidget(area);
+    column->addWidget(scroll, 1);
 
     column->addWidget(build_status_line());
     column->addWidget(build_bottom_bar());
@@ -111,6 +126,11 @@ QWidget* App::build_heading()
     heading->setFont(ui::ui_font(20, true));
     layout->addWidget(heading);
     layout->addStretch(1);
+    auto* guide = button(row, QStringLiteral("guide_button"), QStringLiteral("Anleitung"));
+    guide->setToolTip(QStringLiteral("Die Anleitung im Browser öffnen (F1)"));
+    connect(guide, &QPushButton::clicked, this, [this] { open_guide(m_dialogs, this, guide_path()); });
+    layout->addWidget(guide);
+    layout->addSpacing(8);
     m_settings_button = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
     connect(m_settings_button, &QPushButton::clicked, this, &App::open_settings);
     layout->addWidget(m_settings_button);
@@ -152,7 +172,11 @@ QWidget* App::build_status_line()
     auto* line = new QWidget(this);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_status = new QLabel(QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."), line);
+    const Json automatic = m_settings.is_object() ? m_settings.value("auto", Json(false)) : Json(false);
+    m_status = new QLabel(automatic.is_boolean() && automatic.get<bool>()
+            ? QStringLiteral("PDF auswählen. Automatisches Absenden ist eingeschaltet.")
+            : QStringLiteral("PDF auswählen. Automatisches Absenden ist ausgeschaltet."),
+        line);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setMaximumWidth(1000); // long check results wrap at 1000 px

@@ -73,6 +73,8 @@ public:
     void load();
     // Reads one report; true when it became the current match (a failure has shown its box).
     bool load_file(const QString& path);
+    // Where "PDF auswählen …" opens: the folder of the last loaded PDF, else Downloads, else Documents.
+    QString pdf_start_folder() const;
     // A PDF from the command line or a second start: loaded as "PDF auswählen …" loads a chosen
     // file, with the window brought to the front.
     bool open_from_outside(const QString& path);
@@ -153,7 +155,9 @@ private:
 
     QVBoxLayout* m_form_area = nullptr;
     MatchForm* m_form = nullptr;
+    QString m_last_pdf_folder; // of the last PDF loaded in this run
     QString m_prefill_failure; // why the automatic report of the last load is missing
+    QLabel* m_drop_hint = nullptr; // before the first load: where to start
     QLabel* m_source = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_settings_button = nullptr;

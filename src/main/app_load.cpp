@@ -6,12 +6,15 @@
 #include "reports/parser.h"
 #include "ui/accessibility.h"
 #include "ui/keyboard.h"
+#include "ui/screen_fit.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,8 +39,8 @@ void App::load()
 {
     if (m_busy)
         return;
-    const QString path = m_dialogs.open_file(
-        this, QStringLiteral("PDF auswählen …"), { { QStringLiteral("PDF-Spielbericht"), QStringLiteral("*.pdf") } });
+    const QString path = m_dialogs.open_file(this, QStringLiteral("PDF auswählen …"),
+        { { QStringLiteral("PDF-Spielbericht"), QStringLiteral("*.pdf") } }, pdf_start_folder());
     if (path.isEmpty())
         return;
     load_file(path);
@@ -54,8 +57,22 @@ bool App::load_file(const QString& path)
         m_dialogs.error(this, QStringLiteral("PDF nicht erkannt"), user_message(e));
         return false;
     }
+    m_last_pdf_folder = QFileInfo(path).absolutePath();
     take_record(record);
     return true;
+}
+
+QString App::pdf_start_folder() const
+{
+    if (!m_last_pdf_folder.isEmpty() && QFileInfo(m_last_pdf_folder).isDir())
+        return m_last_pdf_folder;
+    // where a browser saves the report Sportwinner's page offers, else the user's documents
+    for (const auto location : { QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation }) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
 }
 
 bool App::open_from_outside(const QString& path)
@@ -81,6 +98,11 @@ void App::take_record(const reports::MatchRecord& record)
 
 void App::render(const reports::MatchRecord& record)
 {
+    if (m_drop_hint) {
+        m_form_area->removeWidget(m_drop_hint);
+        delete m_drop_hint;
+        m_drop_hint = nullptr;
+    }
     if (m_form) {
         m_form_area->removeWidget(m_form);
         delete m_form;
@@ -98,10 +120,7 @@ void App::render(const reports::MatchRecord& record)
     }
 
     const int height_needed = minimum_height_for(record);
-    const bool too_low = height() < height_needed;
-    setMinimumSize(1080, height_needed);
-    if (too_low)
-        resize(1160, height_needed);
+    ui::raise_to_height(this, 1160, height_needed, 1080, height_needed);
     ui::make_keyboard_ready(this); // the new fields join the tab order and get their mnemonics
 }
 

@@ -1,6 +1,7 @@
 #include "main/app.h"
 
 #include "core/errors.h"
+#include "handoff/transfer.h"
 #include "store/store.h"
 #include "ui/accessibility.h"
 #include "ui/worker.h"
@@ -33,7 +34,15 @@ void App::set_transfer(TransferFunction transfer)
 
 void App::send()
 {
-    if (m_busy || !m_transfer || !check(true))
+    if (m_busy || !m_transfer)
+        return;
+    if (!m_current) {
+        m_dialogs.warning(this, QStringLiteral("Übergabe nicht möglich"),
+            QStringLiteral("Bitte zuerst einen Spielbericht laden: „PDF auswählen …“ oder die PDF in dieses "
+                           "Fenster ziehen."));
+        return;
+    }
+    if (!check(true))
         return;
     reports::MatchRecord copy = submission();
 
@@ -86,6 +95,9 @@ void App::handle_event(const ui::Event<QString>& event)
         set_busy(false);
     if (event.kind == ui::WorkerEvent::error)
         m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), event.value);
+    // a rejection is easy to miss in the status line
+    if (event.kind == QStringLiteral("done") && event.value.startsWith(handoff::REJECTED_TEXT))
+        m_dialogs.warning(this, QStringLiteral("Übergabe nicht abgeschlossen"), event.value);
 }
 
 void App::set_busy(bool busy)

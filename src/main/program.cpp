@@ -4,6 +4,7 @@
 #include "main/start_modes.h"
 #include "platform/process_end.h"
 #include "ui/accent_room.h"
+#include "ui/translation.h"
 #include "ui/worker.h"
 #include "http/http.h"
 #include "update_core/runtime.h"
@@ -39,6 +40,7 @@ int run_mode(const Command& command)
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ui::keep_accents_visible(application);
+        ui::load_qt_translation(application);
         http::init_downloads();
         code = run_mode(read_command_line(QCoreApplication::arguments()));
         ui::finish_workers();

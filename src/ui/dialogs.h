@@ -30,9 +30,11 @@ public:
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
 
-    // true for "Ja"; closing the box counts as "Nein".
+    // Every question's "Ja" sends, overwrites or deletes, so the harmless answer is the default
+    // button: Return alone never does any of these.
+    // true for "Ja"; closing the box and the default button count as "Nein".
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Closing the box counts as Cancel.
+    // Closing the box and the default button count as Cancel.
     virtual Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
     // The chosen file's absolute path, or an empty text when the user cancelled.

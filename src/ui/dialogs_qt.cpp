@@ -23,13 +23,13 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(default_button);
-    // the German button texts do not depend on an installed Qt translation
+    // the German button texts do not depend on an installed Qt translation; Alt and the letter answer
     if (auto* b = box.button(QMessageBox::Yes))
-        b->setText(QStringLiteral("Ja"));
+        b->setText(QStringLiteral("&Ja"));
     if (auto* b = box.button(QMessageBox::No))
-        b->setText(QStringLiteral("Nein"));
+        b->setText(QStringLiteral("&Nein"));
     if (auto* b = box.button(QMessageBox::Cancel))
-        b->setText(QStringLiteral("Abbrechen"));
+        b->setText(QStringLiteral("&Abbrechen"));
     const int result = box.exec();
     return static_cast<QMessageBox::StandardButton>(result);
 }
@@ -53,14 +53,14 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text)
 {
-    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 Answer QtDialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text)
 {
     switch (show_box(parent, QMessageBox::Question, title, text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

@@ -103,6 +103,46 @@ TEST(ClubThemes, EveryPresetLogoShips)
         EXPECT_FALSE(QImage(path).isNull());
     }
     EXPECT_FALSE(QImage(default_logo()).isNull());
+    EXPECT_FALSE(QImage(logo_path(NEUTRAL_LOGO)).isNull());
+}
+
+TEST(ClubThemes, TheHomeTeamIsTheSenderUntilADesignIsStored)
+{
+    struct Case {
+        const char* home;
+        const char* club; // the preset whose colours and logo the match starts with, or "" for none
+    };
+    const Case cases[] = {
+        { "SKC Birkwang", "SKC Birkwang" },
+        { "KV Greif Arlenau 2", "KV Greif Arlenau" },
+        { "ESV Ostwinkel II", "ESV Ostwinkel" },
+        { "  TSV 03 Falkenried ", "TSV 03 Falkenried" },
+        { "KC Arlenauer Mühle", "" }, // a longer name is another club
+        { "SV Nordheim 3", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        MatchRecord record;
+        record.home = QString::fromUtf8(c.home);
+        const Json d = match_defaults(record);
+        EXPECT_EQ(qstr(d["sender"]), record.home.simplified());
+        if (*c.club) {
+            const Json p = preset(QString::fromUtf8(c.club));
+            for (const char* key : { "logo", "accent", "background", "text", "secondary", "transparency" })
+                EXPECT_EQ(d[key], p[key]) << key;
+        } else {
+            EXPECT_EQ(qstr(d["logo"]), NEUTRAL_LOGO); // never another club's crest
+            EXPECT_NE(d["accent"], DEFAULTS["accent"]);
+        }
+        EXPECT_EQ(d["title"], DEFAULTS["title"]);
+        EXPECT_EQ(d["mode"], DEFAULTS["mode"]);
+        // a stored design wins, its sender with it
+        const Json stored = { { "sender", "Mein Verein" }, { "logo", "" } };
+        const Json with_design = match_settings(record, stored);
+        EXPECT_EQ(with_design["sender"], "Mein Verein");
+        EXPECT_EQ(with_design["logo"], "");
+        EXPECT_EQ(match_settings(record, Json()).dump(), d.dump());
+    }
 }
 
 TEST(ClubThemes, Number)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,37 @@ TEST_F(EditorialWindowTest, CancelChangesNothing)
     EXPECT_EQ(spy.count(), 0);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST_F(EditorialWindowTest, EscapeAfterAnEditAsksBeforeTheTextIsLost)
+{
+    struct Case {
+        const char* name;
+        tarvo::ui::Answer answer;
+        bool stays;
+        int applied;
+    } cases[] = {
+        { "Abbrechen", tarvo::ui::Answer::Cancel, true, 0 },
+        { "Nein", tarvo::ui::Answer::No, false, 0 },
+        { "Ja", tarvo::ui::Answer::Yes, false, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear_asked();
+        EditorialWindow w(four(200), dialogs, &main);
+        QSignalSpy spy(&w, &EditorialWindow::applied);
+        ASSERT_TRUE(w.create_report()); // a generated text is no edit of the user's
+        auto* preview = w.findChild<QPlainTextEdit*>(QStringLiteral("preview"));
+        preview->moveCursor(QTextCursor::End);
+        QTest::keyClicks(preview, QStringLiteral(" Eigener Satz."));
+        dialogs.answer_yes_no_cancel(c.answer);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        const auto asked = dialogs.asked(QStringLiteral("yes_no_cancel"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Änderungen vor dem Verlassen speichern?"));
+        EXPECT_EQ(w.isVisible(), c.stays);
+        EXPECT_EQ(spy.count(), c.applied);
+    }
 }
 
 TEST_F(EditorialWindowTest, GeneratingTwiceGivesTheSameText)

@@ -16,16 +16,17 @@ TEST(SocialDesign, StartsFromTheStoredDesignOverTheDefaults)
         { "social",
             { { "title", "DERBY" }, { "transparency", 70 }, { "mode", "Detailserie" }, { "format", "unbekannt" },
                 { "include_report_page", true } } } };
-    const Json working = working_settings(store::Settings(program));
+    const Json working = working_settings(store::Settings(program), sample_match(4));
     const Design d = initial_design(working);
     EXPECT_EQ(d.values[QStringLiteral("title")], QStringLiteral("DERBY"));
-    EXPECT_EQ(d.values[QStringLiteral("sender")], QStringLiteral("KC Arlenau"));
+    // no stored sender: the match's home team
+    EXPECT_EQ(d.values[QStringLiteral("sender")], sample_match(4).home);
     EXPECT_EQ(d.values[QStringLiteral("transparency")], QStringLiteral("70")); // a number becomes a text
     EXPECT_EQ(d.mode, QStringLiteral("Detailserie"));
     EXPECT_EQ(d.format, QStringLiteral("9:16 · 1080 × 1920")); // an unknown format falls back
     EXPECT_TRUE(d.include_report);
 
-    const Design plain = initial_design(working_settings(store::Settings(Json::object())));
+    const Design plain = initial_design(working_settings(store::Settings(Json::object()), sample_match(4)));
     EXPECT_EQ(plain.mode, QStringLiteral("Ausführlich"));
     EXPECT_FALSE(plain.include_report);
 }
@@ -130,7 +131,7 @@ TEST(SocialDesign, TemplateSavesTakeOnlyTheTemplateMapsFromTheEditor)
 TEST(SocialDesign, PostTextIsTheDraftOfThisMatchOrTheCaption)
 {
     const reports::MatchRecord record = sample_match(4);
-    const Json working = working_settings(store::Settings(Json::object()));
+    const Json working = working_settings(store::Settings(Json::object()), record);
     const Json program = { { "social_drafts", { { "this", "Mein Text" } } } };
     EXPECT_EQ(initial_post_text(store::Settings(program), QStringLiteral("this"), record, working),
         QStringLiteral("Mein Text"));

@@ -4,12 +4,14 @@
 #include "canvas/club_themes.h"
 #include "core/errors.h"
 #include "graphics/social.h"
-#include "store/store.h"
+#include "keyboard_driver.h"
 #include "layout/template_editor.h"
 #include "record_builder.h"
 #include "scripted_dialogs.h"
+#include "store/store.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,10 +105,12 @@ TEST_F(SocialWindowTest, OpensWithItsPagesRenderedAndTheNoteThatNothingIsPublish
     EXPECT_EQ(w.mode(), QStringLiteral("Ausführlich"));
     EXPECT_EQ(w.format(), TALL);
     EXPECT_EQ(w.info(), info_line(1, 1, TALL));
-    EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("KC Arlenau"));
+    // a fresh data folder: the home team is the sender, with its club's colours and logo
+    EXPECT_EQ(w.value(QStringLiteral("sender")), sample_match(6).home);
+    EXPECT_EQ(w.value(QStringLiteral("logo")), qstr(canvas::preset(sample_match(6).home)["logo"]));
     EXPECT_EQ(w.value(QStringLiteral("transparency")), QStringLiteral("86"));
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("include_report"))->isEnabled());
-    EXPECT_EQ(w.post_text(), canvas::caption(sample_match(6), canvas::DEFAULTS));
+    EXPECT_EQ(w.post_text(), canvas::caption(sample_match(6), canvas::match_defaults(sample_match(6))));
     QStringList buttons;
     for (const QPushButton* b : w.findChildren<QPushButton*>())
         buttons.append(ui::plain_text(b->text()));
@@ -258,8 +263,86 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
     EXPECT_EQ(open(record).post_text(), QStringLiteral("Mein Beitrag"));
     reports::MatchRecord other = record;
     other.home = QStringLiteral("Andere Heimmannschaft");
-    EXPECT_EQ(open(other).post_text(), canvas::caption(other, working_settings(m_settings)));
+    EXPECT_EQ(open(other).post_text(), canvas::caption(other, working_settings(m_settings, other)));
     EXPECT_EQ(open(record).mode(), QStringLiteral("Kompakt"));
+}
+
+TEST_F(SocialWindowTest, AStoredDesignWinsOverTheHomeTeam)
+{
+    m_settings["social"] = { { "sender", "Mein Verein" }, { "logo", "" }, { "accent", "#123456" } };
+    SocialWindow& w = open(sample_match(4));
+    EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("Mein Verein"));
+    EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
+    EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#123456"));
+    EXPECT_TRUE(w.post_text().contains(QStringLiteral("Mein Verein")));
+}
+
+TEST_F(SocialWindowTest, AChangedSenderRewritesTheGeneratedPostTextButNotTheUsersOwn)
+{
+    SocialWindow& w = open(sample_match(4));
+    auto* sender = find<QComboBox>(QStringLiteral("sender"));
+    Q_EMIT sender->activated(sender->findText(QStringLiteral("ESV Ostwinkel")));
+    EXPECT_EQ(w.post_text(), canvas::caption(sample_match(4), w.current()));
+    EXPECT_TRUE(w.post_text().contains(QStringLiteral("ESV Ostwinkel")));
+    sender->setEditText(QStringLiteral("Getippter Verein"));
+    EXPECT_TRUE(w.post_text().contains(QStringLiteral("Getippter Verein")));
+
+    w.set_post_text(QStringLiteral("Mein eigener Text"));
+    sender->setEditText(QStringLiteral("Noch ein Verein"));
+    EXPECT_EQ(w.post_text(), QStringLiteral("Mein eigener Text"));
+}
+
+TEST_F(SocialWindowTest, ClosingWithAnUnsavedDesignAsksFirst)
+{
+    struct Case {
+        const char* name;
+        ui::Answer answer;
+        bool closes;
+        bool stored;
+    } cases[] = {
+        { "Abbrechen", ui::Answer::Cancel, false, false },
+        { "Nein", ui::Answer::No, true, false },
+        { "Ja", ui::Answer::Yes, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings = others_keys();
+        m_dialogs.clear_asked();
+        SocialWindow& w = open(sample_match(4));
+        w.show();
+        // unchanged: closes without a question
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(m_dialogs.asked(QStringLiteral("yes_no_cancel")).empty());
+        test::activate(&w);
+        w.set_value(QStringLiteral("accent"), QStringLiteral("#00FF00"));
+        m_dialogs.answer_yes_no_cancel(c.answer);
+        test::press(&w, QKeySequence(Qt::Key_Escape));
+        const auto asked = m_dialogs.asked(QStringLiteral("yes_no_cancel"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, QStringLiteral("Änderungen vor dem Verlassen speichern?"));
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        EXPECT_EQ(m_settings.contains("social"), c.stored);
+    }
+}
+
+TEST_F(SocialWindowTest, EscapeInAnOpenDropDownClosesOnlyTheList)
+{
+    SocialWindow& w = open(sample_match(4));
+    test::activate(&w);
+    w.set_value(QStringLiteral("accent"), QStringLiteral("#00FF00"));
+    auto* mode = find<QComboBox>(QStringLiteral("mode"));
+    mode->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(m_dialogs.asked(QStringLiteral("yes_no_cancel")).empty());
+    // the next Escape is the window's: it asks before the changed design is lost
+    m_dialogs.answer_yes_no_cancel(ui::Answer::Cancel);
+    test::press(&w, QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("yes_no_cancel")).size(), 1u);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(SocialWindowTest, ADesignThatDoesNotRenderIsNotStored)

@@ -3,13 +3,18 @@
 
 #include "core/build_config.h"
 #include "core/errors.h"
+#include "handoff/transfer.h"
 #include "store/store.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <future>
 #include <memory>
@@ -163,6 +168,69 @@ TEST_F(SendTest, YesToTheDuplicateQuestionStartsTheHandoff)
     EXPECT_TRUE(m_app->busy());
     transfer.go->set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_app->busy(); }, WAIT_MS));
+}
+
+TEST_F(SendTest, EnterOnTheDuplicateQuestionDoesNotStartAHandoff)
+{
+    ui::QtDialogs boxes; // the real question, answered with Return alone
+    app::App window(boxes, app::default_settings(), m_data.path());
+    GatedTransfer transfer;
+    window.set_transfer(transfer.function());
+    const reports::MatchRecord match = sample_record(4);
+    store::record(match, QStringLiteral("bestätigt"), {}, {}, m_data.path());
+    window.take_record(match);
+    window.show();
+    QString title;
+    QStringList buttons;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        title = box->windowTitle();
+        for (const QAbstractButton* b : box->buttons())
+            buttons.append(b->text());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start();
+    window.send();
+    EXPECT_EQ(title, QStringLiteral("Spiel bereits im Verlauf"));
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({ QStringLiteral("&Ja"), QStringLiteral("&Nein") }));
+    EXPECT_FALSE(window.busy());
+    transfer.go->set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.busy(); }, WAIT_MS));
+}
+
+TEST_F(SendTest, ARejectionByTheWebsiteOpensAWarningBox)
+{
+    m_app->set_transfer([](const reports::MatchRecord&, const Json&, const std::function<void(const QString&)>&,
+                            const std::function<void(const QString&)>&) {
+        return handoff::REJECTED_TEXT + QStringLiteral("Bitte das Feld „Spieltag“ ausfüllen.");
+    });
+    m_app->take_record(sample_record(4));
+    m_app->send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_app->busy(); }, WAIT_MS));
+    const auto warnings = m_dialogs.asked(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].title, QStringLiteral("Übergabe nicht abgeschlossen"));
+    EXPECT_EQ(
+        warnings[0].text, QStringLiteral("Website hat die Meldung abgelehnt: Bitte das Feld „Spieltag“ ausfüllen."));
+    EXPECT_EQ(m_app->status()->text(), warnings[0].text);
+}
+
+TEST_F(SendTest, WithoutAReportTheSendButtonSaysToLoadOne)
+{
+    GatedTransfer transfer;
+    m_app->set_transfer(transfer.function());
+    QTest::mouseClick(send_button(), Qt::LeftButton);
+    const auto warnings = m_dialogs.asked(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].title, QStringLiteral("Übergabe nicht möglich"));
+    EXPECT_FALSE(m_app->busy());
+    transfer.go->set_value();
 }
 
 TEST_F(SendTest, ABrokenHistoryStopsTheHandoffWithItsMessage)

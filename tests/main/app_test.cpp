@@ -2,21 +2,26 @@
 #include "app_fixture.h"
 
 #include "main/match_form.h"
+#include "ui/keyboard.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 namespace tarvo::test {
 namespace {
 
-const QString FIRST_STATUS = QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet.");
+const QString FIRST_STATUS = QStringLiteral("PDF auswählen. Automatisches Absenden ist ausgeschaltet.");
 const QString PASSED = QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren.");
 
 TEST_F(AppTest, LayoutTextsAsTheUserSeesThem)
@@ -35,6 +40,49 @@ TEST_F(AppTest, LayoutTextsAsTheUserSeesThem)
         EXPECT_TRUE(find<QPushButton>(QString::fromLatin1(name))->isEnabled());
     }
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("load_button"))->isEnabled());
+}
+
+TEST_F(AppTest, BeforeTheFirstReportTheFormAreaSaysWhereToStart)
+{
+    auto* hint = find<QLabel>(QStringLiteral("drop_hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("Spielbericht-PDF hierher ziehen oder „PDF auswählen …“ klicken"));
+    m_app->take_record(sample_record(4));
+    EXPECT_EQ(m_app->findChild<QLabel*>(QStringLiteral("drop_hint")), nullptr);
+}
+
+TEST_F(AppTest, TheGuideButtonNamesItsKey)
+{
+    auto* guide = find<QPushButton>(QStringLiteral("guide_button"));
+    EXPECT_EQ(ui::plain_text(guide->text()), QStringLiteral("Anleitung"));
+    EXPECT_TRUE(guide->toolTip().contains(QStringLiteral("F1")));
+}
+
+TEST_F(AppTest, TheStartLineSaysWhetherSendingIsAutomatic)
+{
+    Json settings = app::default_settings();
+    settings["auto"] = true;
+    app::App automatic(m_dialogs, settings, m_data.path());
+    EXPECT_EQ(automatic.status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist eingeschaltet."));
+}
+
+TEST_F(AppTest, ThePdfDialogOpensInTheFolderOfTheLastPdf)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    const auto start = [this] {
+        m_dialogs.clear_asked();
+        m_dialogs.answer_file(QString());
+        m_app->load();
+        return m_dialogs.asked().at(0).start_folder;
+    };
+    EXPECT_EQ(start(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)); // no Downloads
+    QDir(home.path()).mkpath(QStringLiteral("Downloads"));
+    EXPECT_EQ(start(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    ASSERT_TRUE(m_app->load_file(data_path(QStringLiteral("reports/frauen_4er.pdf"))));
+    EXPECT_EQ(start(), QFileInfo(data_path(QStringLiteral("reports/frauen_4er.pdf"))).absolutePath());
 }
 
 TEST_F(AppTest, CheckBeforeAnyLoadChangesNothing)

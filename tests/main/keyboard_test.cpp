@@ -80,12 +80,13 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirButtonsDo)
 
 TEST_F(KeyboardTest, ShortcutsDoNothingWhereTheirButtonDoesNothing)
 {
-    // no match yet: F5 and the send keys change nothing and ask nothing
+    // no match yet: F5 changes nothing and asks nothing; the send keys say to load a report first
     press(m_app.get(), QKeySequence(Qt::Key_F5));
-    press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_TRUE(m_dialogs.asked().empty());
-    EXPECT_EQ(
-        m_app->status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist anfangs ausgeschaltet."));
+    press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ASSERT_EQ(m_dialogs.asked().size(), 1u);
+    EXPECT_EQ(m_dialogs.asked()[0].title, QStringLiteral("Übergabe nicht möglich"));
+    EXPECT_EQ(m_app->status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist ausgeschaltet."));
 }
 
 TEST_F(KeyboardTest, MnemonicsReachTheFieldsAndButtons)

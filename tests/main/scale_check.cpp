@@ -1,7 +1,9 @@
 // Opens every window at the display scale and font size this process runs with, saves a screenshot
-// of each into OUT and names every text that does not fit its control on standard error; exit 1
-// when one does not. Not a test itself: scale_test runs it once per scale.
-// Usage: scale_check OUT [--font-points N]
+// of each into OUT and names every text that does not fit its control on standard error; with
+// --fit also every window that does not fit its screen's work area, whose content is squeezed below
+// its minimum, or (the main window) whose send button or status line is out of view; exit 1 when
+// one does not fit. Not a test itself: scale_test runs it once per scale and screen.
+// Usage: scale_check OUT [--font-points N] [--fit]
 #include "scripted_dialogs.h"
 #include "test_support.h"
 #include "window_table.h"
@@ -16,7 +18,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -77,6 +81,39 @@ int cut_texts(QWidget* window, const char* name)
     return cut;
 }
 
+// Whether the window fits the work area of its screen with its content at its minimum size or more.
+int misfits(QWidget* window, const char* name, const QList<QWidget*>& in_view)
+{
+    int wrong = 0;
+    const QRect area = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size().expandedTo(window->size());
+    const auto say = [&](const QString& what) {
+        std::fprintf(
+            stderr, "%s: %s (work area %dx%d)\n", name, what.toUtf8().constData(), area.width(), area.height());
+        ++wrong;
+    };
+    if (frame.width() > area.width() || frame.height() > area.height())
+        say(QStringLiteral("window %1x%2 larger than the screen").arg(frame.width()).arg(frame.height()));
+    const QSize minimum = window->minimumSize();
+    if (minimum.width() > area.width() || minimum.height() > area.height())
+        say(QStringLiteral("minimum %1x%2 larger than the screen").arg(minimum.width()).arg(minimum.height()));
+    if (window->layout()) {
+        const QSize content = window->layout()->minimumSize();
+        if (content.width() > window->width() || content.height() > window->height())
+            say(QStringLiteral("content needs %1x%2, has %3x%4")
+                    .arg(content.width())
+                    .arg(content.height())
+                    .arg(window->width())
+                    .arg(window->height()));
+    }
+    for (QWidget* w : in_view) {
+        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!w->isVisible() || !window->rect().contains(placed) || w->visibleRegion().boundingRect() != w->rect())
+            say(QStringLiteral("%1 not in view").arg(w->objectName()));
+    }
+    return wrong;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +128,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(args.at(1));
+    const bool fit = args.contains(QStringLiteral("--fit"));
     const qsizetype font = args.indexOf(QStringLiteral("--font-points"));
     if (font > 0 && font + 1 < args.size()) {
         QFont f = QApplication::font();
@@ -119,6 +157,13 @@ int main(int argc, char** argv)
         settle();
         window->grab().save(out.filePath(QString::fromUtf8(c.name) + QStringLiteral(".png")));
         cut += cut_texts(window, c.name);
+        if (fit) {
+            QList<QWidget*> in_view;
+            if (window == &main)
+                in_view = { main.findChild<QWidget*>(QStringLiteral("send_button")),
+                    main.findChild<QWidget*>(QStringLiteral("check_button")), main.status() };
+            cut += misfits(window, c.name, in_view);
+        }
         if (window == &main)
             continue;
         window->close();

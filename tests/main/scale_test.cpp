@@ -45,9 +45,9 @@ TEST(DisplayScale, NoTextIsCutOffAtAnyScale)
         QStringList args { folder };
         if (*run.font_points)
             args << QStringLiteral("--font-points") << QString::fromUtf8(run.font_points);
+        // the large screen of the test environment: every window keeps its given size
         const ProcessResult result = run_process(QStringLiteral(TARVO_SCALE_CHECK), args,
-            { { QStringLiteral("QT_SCALE_FACTOR"), QString::fromUtf8(run.scale) },
-                { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen") } });
+            { { QStringLiteral("QT_SCALE_FACTOR"), QString::fromUtf8(run.scale) } });
         EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
         const double scale = QString::fromUtf8(run.scale).toDouble();
         for (const WindowCase& c : window_cases()) {
@@ -67,6 +67,40 @@ TEST(DisplayScale, NoTextIsCutOffAtAnyScale)
                     << size.height() << " vs " << expected.height();
             }
         }
+    }
+}
+
+struct SmallScreen {
+    const char* name;
+    int width; // device pixels
+    int height;
+    const char* scale;
+};
+
+// A laptop's screen, and a full-HD one at 150 % (1280 x 720 logical pixels): every window fits
+// with its content unsqueezed, and the main window's send button and status line stay in view.
+TEST(ScreenFit, EveryWindowFitsASmallScreen)
+{
+    const SmallScreen screens[] = {
+        { "1366x768", 1366, 768, "1" },
+        { "1920x1080 at 150 %", 1920, 1080, "1.5" },
+    };
+    QTemporaryDir temporary;
+    for (const SmallScreen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QString config
+            = QDir(temporary.path()).filePath(QString::fromUtf8(screen.scale) + QStringLiteral(".json"));
+        write_file(config,
+            QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                           "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                .arg(screen.width)
+                .arg(screen.height)
+                .toUtf8());
+        const QString folder = folder_for(temporary, screen.name);
+        const ProcessResult result = run_process(QStringLiteral(TARVO_SCALE_CHECK), { folder, QStringLiteral("--fit") },
+            { { QStringLiteral("QT_SCALE_FACTOR"), QString::fromUtf8(screen.scale) },
+                { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config } });
+        EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
     }
 }
 

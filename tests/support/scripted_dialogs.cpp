@@ -63,10 +63,11 @@ ui::Answer ScriptedDialogs::ask_yes_no_cancel(QWidget*, const QString& title, co
     return next(m_yes_no_cancel, ui::Answer::Cancel, kind, title);
 }
 
-QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<ui::FileFilter>& filters, const QString&)
+QString ScriptedDialogs::open_file(
+    QWidget*, const QString& title, const QList<ui::FileFilter>& filters, const QString& start_folder)
 {
     const QString kind = QStringLiteral("open_file");
-    m_asked.push_back({ kind, title, ui::filter_text(filters) });
+    m_asked.push_back({ kind, title, ui::filter_text(filters), start_folder });
     return next(m_files, QString(), kind, title);
 }
 

@@ -20,6 +20,7 @@ public:
         QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "open_file", "folder", "colour"
         QString title;
         QString text; // for file dialogs the filter text, for folder dialogs the start folder
+        QString start_folder = {}; // for file dialogs
     };
 
     void answer_yes_no(bool yes) { m_yes_no.push_back(yes); }

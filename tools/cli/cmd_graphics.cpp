@@ -55,7 +55,7 @@ int caption_cmd(const QStringList& args)
 {
     const Args a = split_args(args);
     const reports::MatchRecord record = the_record(a);
-    out(canvas::caption(record, canvas::merged_settings(graphic_settings(a))));
+    out(canvas::caption(record, canvas::match_settings(record, graphic_settings(a))));
     return 0;
 }
 

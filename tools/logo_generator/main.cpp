@@ -47,6 +47,8 @@ int main(int argc, char** argv)
             c("#10243B"), Emblem::RoundedSquare, 1 },
         { QStringLiteral("eulen_grauwerth.png"), QStringLiteral("KC"), QStringLiteral("EULEN"), c("#E04336"),
             c("#271716"), Emblem::Circle, 3 },
+        // no club's crest: for a sender without a club preset
+        { QStringLiteral("neutral.png"), QString(), QString(), c("#9AA7B4"), c("#1B232C"), Emblem::Circle, 3 },
     };
     QDir().mkpath(folder);
     for (const Emblem& e : emblems) {
