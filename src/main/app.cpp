@@ -126,14 +126,15 @@ QWidget* App::build_heading()
     heading->setFont(ui::ui_font(20, true));
     layout->addWidget(heading);
     layout->addStretch(1);
+    m_settings_button = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
+    connect(m_settings_button, &QPushButton::clicked, this, &App::open_settings);
+    layout->addWidget(m_settings_button);
+    // after the settings, so the window's first focus stays on them
+    layout->addSpacing(8);
     auto* guide = button(row, QStringLiteral("guide_button"), QStringLiteral("Anleitung"));
     guide->setToolTip(QStringLiteral("Die Anleitung im Browser öffnen (F1)"));
     connect(guide, &QPushButton::clicked, this, [this] { open_guide(m_dialogs, this, guide_path()); });
     layout->addWidget(guide);
-    layout->addSpacing(8);
-    m_settings_button = button(row, QStringLiteral("settings_button"), QStringLiteral("⚙ Einstellungen"));
-    connect(m_settings_button, &QPushButton::clicked, this, &App::open_settings);
-    layout->addWidget(m_settings_button);
     return row;
 }
 

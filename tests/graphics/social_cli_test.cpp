@@ -51,7 +51,8 @@ TEST_F(Cli, CaptionUsesTheSettingsSender)
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("ESV Ostwinkel | Bezirksoberliga Männer\n"))) << r.out.toStdString();
     const CliRun plain = cli({ QStringLiteral("caption"), m_record });
-    EXPECT_TRUE(plain.out.startsWith(QStringLiteral("KC Arlenau | "))) << plain.out.toStdString();
+    // without a stored sender, the match's home team
+    EXPECT_TRUE(plain.out.startsWith(test::sample_match(6).home + QStringLiteral(" | "))) << plain.out.toStdString();
 }
 
 TEST_F(Cli, ErrorsGoToStandardErrorWithExitOne)

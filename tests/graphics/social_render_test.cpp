@@ -72,8 +72,9 @@ TEST(Render, DefaultsGiveOneSquareKompaktPage)
     const QList<QImage> pages = render(test::sample_match(4));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].size(), QSize(1080, 1080));
-    // the canvas corner shows club 1's background
-    EXPECT_EQ(pages[0].pixelColor(2, 1079), QColor(0x18, 0x23, 0x2B));
+    // the canvas corner shows the background of the home team's club
+    EXPECT_EQ(pages[0].pixelColor(2, 1079),
+        QColor::fromString(qstr(canvas::preset(test::sample_match(4).home)["background"])));
 }
 
 TEST(Render, CallersSettingsStayUnchanged)
