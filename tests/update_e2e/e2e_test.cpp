@@ -176,7 +176,8 @@ protected:
         EXPECT_FALSE(question.isEmpty()) << "no question before the download";
         if (question.isEmpty())
             return {};
-        e2e::press(question, { QStringLiteral("Return") });
+        // "Nein" is the question's default button: "Ja" closes the program, so it takes its mnemonic
+        e2e::press(question, { QStringLiteral("alt+j") });
         const auto t0 = std::chrono::steady_clock::now();
         const auto since
             = [&t0] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };

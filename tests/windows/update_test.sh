@@ -125,7 +125,8 @@ for _ in 1 2 3 4 5 6 7 8; do
   [ -z "$question" ] || break
 done
 [ -n "$question" ] || { import -window root "$work/../update-window.png" 2>/dev/null; fail "no question before the download"; }
-press "$question" Return
+# "Nein" is the question's default button: "Ja" closes the program, so it takes its mnemonic
+press "$question" alt+j
 
 result=""
 for _ in $(seq 360); do
