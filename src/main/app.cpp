@@ -84,7 +84,7 @@ void App::build()
     m_drop_hint = new QLabel(QStringLiteral("Spielbericht-PDF hierher ziehen oder „PDF auswählen …“ klicken"), area);
     m_drop_hint->setObjectName(QStringLiteral("drop_hint"));
     m_drop_hint->setAlignment(Qt::AlignCenter);
-    m_drop_hint->setFont(ui_font(12));
+    m_drop_hint->setFont(ui::ui_font(12));
     m_drop_hint->setFrameShape(QFrame::StyledPanel);
     m_drop_hint->setStyleSheet(
         QStringLiteral("QLabel#drop_hint { border: 2px dashed palette(mid); border-radius: 8px; }"));

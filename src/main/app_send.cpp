@@ -96,7 +96,7 @@ void App::handle_event(const ui::Event<QString>& event)
     if (event.kind == ui::WorkerEvent::error)
         m_dialogs.error(this, QStringLiteral("Übergabe nicht abgeschlossen"), event.value);
     // a rejection is easy to miss in the status line
-    if (event.kind == QStringLiteral("done") && event.value.startsWith(handoff::REJECTED_TEXT))
+    if (event.kind == ui::WorkerEvent::done && event.value.startsWith(handoff::REJECTED_TEXT))
         m_dialogs.warning(this, QStringLiteral("Übergabe nicht abgeschlossen"), event.value);
 }
 
