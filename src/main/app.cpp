@@ -173,8 +173,7 @@ QWidget* App::build_status_line()
     auto* line = new QWidget(this);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 12, 12, 12);
-    const Json automatic = m_settings.is_object() ? m_settings.value("auto", Json(false)) : Json(false);
-    m_status = new QLabel(automatic.is_boolean() && automatic.get<bool>()
+    m_status = new QLabel(m_settings.automatic()
             ? QStringLiteral("PDF auswählen. Automatisches Absenden ist eingeschaltet.")
             : QStringLiteral("PDF auswählen. Automatisches Absenden ist ausgeschaltet."),
         line);

@@ -231,8 +231,9 @@ TEST(CliBrokenFiles, SettingsOfTheWrongTypeAreReadAsTheProgramReadsThem)
     } cases[] = {
         { QByteArrayLiteral("{\"social\": {\"sender\": 3}}"), QStringLiteral("3 | ") },
         { QByteArrayLiteral("{\"social\": {\"sender\": null}}"), QStringLiteral(" | ") },
-        { QByteArrayLiteral("{\"social\": \"kaputt\"}"), QStringLiteral("KC Arlenau | ") },
-        { QByteArrayLiteral("{\"social\": [1]}"), QStringLiteral("KC Arlenau | ") },
+        // no design stored: the report's home team
+        { QByteArrayLiteral("{\"social\": \"kaputt\"}"), QStringLiteral("SKC Musterstadt | ") },
+        { QByteArrayLiteral("{\"social\": [1]}"), QStringLiteral("SKC Musterstadt | ") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

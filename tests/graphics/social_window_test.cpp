@@ -269,7 +269,7 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
 
 TEST_F(SocialWindowTest, AStoredDesignWinsOverTheHomeTeam)
 {
-    m_settings["social"] = { { "sender", "Mein Verein" }, { "logo", "" }, { "accent", "#123456" } };
+    m_settings.set_social({ { "sender", "Mein Verein" }, { "logo", "" }, { "accent", "#123456" } });
     SocialWindow& w = open(sample_match(4));
     EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("Mein Verein"));
     EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
@@ -306,7 +306,7 @@ TEST_F(SocialWindowTest, ClosingWithAnUnsavedDesignAsksFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_settings = others_keys();
+        m_settings = store::Settings(others_keys());
         m_dialogs.clear_asked();
         SocialWindow& w = open(sample_match(4));
         w.show();
@@ -321,7 +321,7 @@ TEST_F(SocialWindowTest, ClosingWithAnUnsavedDesignAsksFirst)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, QStringLiteral("Änderungen vor dem Verlassen speichern?"));
         EXPECT_EQ(w.isVisible(), !c.closes);
-        EXPECT_EQ(m_settings.contains("social"), c.stored);
+        EXPECT_EQ(m_settings.map().contains("social"), c.stored);
     }
 }
 

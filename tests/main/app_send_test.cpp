@@ -173,11 +173,11 @@ TEST_F(SendTest, YesToTheDuplicateQuestionStartsTheHandoff)
 TEST_F(SendTest, EnterOnTheDuplicateQuestionDoesNotStartAHandoff)
 {
     ui::QtDialogs boxes; // the real question, answered with Return alone
-    app::App window(boxes, app::default_settings(), m_data.path());
+    app::App window(boxes, store::Settings(), m_data.path());
     GatedTransfer transfer;
     window.set_transfer(transfer.function());
     const reports::MatchRecord match = sample_record(4);
-    store::record(match, QStringLiteral("bestätigt"), {}, {}, m_data.path());
+    store::record(match, store::HistoryStatus::Confirmed, {}, {}, m_data.path());
     window.take_record(match);
     window.show();
     QString title;
@@ -206,8 +206,8 @@ TEST_F(SendTest, EnterOnTheDuplicateQuestionDoesNotStartAHandoff)
 
 TEST_F(SendTest, ARejectionByTheWebsiteOpensAWarningBox)
 {
-    m_app->set_transfer([](const reports::MatchRecord&, const Json&, const std::function<void(const QString&)>&,
-                            const std::function<void(const QString&)>&) {
+    m_app->set_transfer([](const reports::MatchRecord&, const store::Settings&,
+                            const std::function<void(const QString&)>&, const std::function<void(const QString&)>&) {
         return handoff::REJECTED_TEXT + QStringLiteral("Bitte das Feld „Spieltag“ ausfüllen.");
     });
     m_app->take_record(sample_record(4));

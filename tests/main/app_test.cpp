@@ -60,8 +60,8 @@ TEST_F(AppTest, TheGuideButtonNamesItsKey)
 
 TEST_F(AppTest, TheStartLineSaysWhetherSendingIsAutomatic)
 {
-    Json settings = app::default_settings();
-    settings["auto"] = true;
+    store::Settings settings;
+    settings.set_automatic(true);
     app::App automatic(m_dialogs, settings, m_data.path());
     EXPECT_EQ(automatic.status()->text(), QStringLiteral("PDF auswählen. Automatisches Absenden ist eingeschaltet."));
 }
