@@ -109,11 +109,15 @@ public:
         };
         const auto [along, down] = upright(tx, ty);
         const double advance = upright(tdx, tdy).first;
+        const double size = state->getTransformedFontSize();
+        // a number too large for a double leaves a glyph no place on the page, and the rows unsortable
+        if (!std::isfinite(along) || !std::isfinite(down) || !std::isfinite(advance) || !std::isfinite(size))
+            return;
         Glyph g;
         g.along = along;
         g.end = along + std::max(advance, 0.0);
         g.down = down;
-        g.size = std::max(state->getTransformedFontSize(), 1.0);
+        g.size = std::max(size, 1.0);
         g.first = m_chars.size();
         g.count = uLen;
         g.order = m_order++;
