@@ -171,8 +171,8 @@ QList<TemplateChoice> EditorState::choices() const
         try {
             if (template_scope(stored) != m_scope)
                 continue;
-        } catch (const Error&) {
-            continue; // a stored template of an unknown format belongs to no scope
+        } catch (const std::exception&) {
+            continue; // a stored template of an unknown format or of values of the wrong type belongs to no scope
         }
         list.append({ QString::fromStdString(id), qstr(stored.value("name", Json(""))) });
     }

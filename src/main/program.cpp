@@ -4,6 +4,7 @@
 #include "main/start_modes.h"
 #include "platform/process_end.h"
 #include "ui/accent_room.h"
+#include "ui/application.h"
 #include "ui/translation.h"
 #include "ui/worker.h"
 #include "http/http.h"
@@ -36,7 +37,7 @@ int run_mode(const Command& command)
     int code = 0;
     {
         update::take_fresh_runtime();
-        QApplication application(argc, argv);
+        ui::Application application(argc, argv, QStringLiteral("TARVO-Spielbericht"));
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ui::keep_accents_visible(application);

@@ -13,8 +13,8 @@ Prefill prefill_report(const reports::MatchRecord& record)
         editorial::GenerateOptions options;
         options.duration = record.duration_minutes;
         return Prefill { editorial::generate(record, QStringLiteral("Normal"), options), QString() };
-    } catch (const InputError& e) {
-        return Prefill { QString(), e.message() };
+    } catch (const std::exception& e) {
+        return Prefill { QString(), user_message(e) };
     }
 }
 

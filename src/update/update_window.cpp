@@ -32,9 +32,7 @@ QString failure_text(const std::exception& failure)
         return QStringLiteral("Der Updateserver antwortet mit HTTP %1. Bitte später erneut versuchen.")
             .arg(http->status());
     }
-    if (const auto* error = dynamic_cast<const Error*>(&failure))
-        return error->message();
-    return QString::fromUtf8(failure.what());
+    return user_message(failure);
 }
 
 } // namespace
@@ -202,6 +200,9 @@ void UpdateWindow::started_helper(const QString& job_path)
         start_helper(job_path);
     } catch (const PlatformError& e) {
         ui::set_status(m_status, QStringLiteral("Updatehelfer konnte nicht gestartet werden: ") + e.system_text());
+        return;
+    } catch (const std::exception& e) {
+        ui::set_status(m_status, user_message(e));
         return;
     }
     m_poller->stop();

@@ -1,5 +1,6 @@
 // TARVO-Update: installs an update that the main program has downloaded and verified.
 #include "ui/accent_room.h"
+#include "ui/application.h"
 #include "ui/worker.h"
 #include "http/http.h"
 #include "update_core/runtime.h"
@@ -11,7 +12,7 @@
 int main(int argc, char** argv)
 {
     tarvo::update::take_fresh_runtime();
-    QApplication application(argc, argv);
+    tarvo::ui::Application application(argc, argv, QStringLiteral("TARVO-Update"));
     QApplication::setApplicationName(QStringLiteral("TARVO-Update"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvo::ui::keep_accents_visible(application);
