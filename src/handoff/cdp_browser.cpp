@@ -1,6 +1,7 @@
 #include "handoff/cdp_browser.h"
 
 #include "handoff/pipe_transport.h"
+#include "store/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ CdpBrowser::CdpBrowser(
         "--user-data-dir=" + QDir::toNativeSeparators(m_profile_path).toStdString(), "--no-first-run",
         "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
         "--disable-sync", "--disable-default-apps", "--password-store=basic" };
-    if (name == QStringLiteral("Edge"))
+    if (store::browser_named(name) == store::BrowserKind::Edge)
         args.emplace_back("--edge-skip-compat-layer-relaunch"); // a relaunched Edge would lose the pipe
     const platform::ControlPipe pipe { "--remote-debugging-io-pipes=" };
     start_program(std::move(args), arguments, &pipe);
