@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# One-off: draws src/main/windows/TARVO-Spielbericht.ico (python3 tools/draw_windows_icon.py ICO PNG).
+# One-off: draws packaging/windows/TARVO-Spielbericht.ico (python3 tools/draw_windows_icon.py ICO PNG).
 # draws the program's icon (a white ninepin on a blue tile) and writes it as a PNG-based .ico
 import struct, zlib, math, sys
 def render(n):

@@ -29,8 +29,8 @@ VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "LegalCopyright" "TARVO"
 
-!define MUI_ICON "${__FILEDIR__}\..\..\src\main\windows\TARVO-Spielbericht.ico"
-!define MUI_UNICON "${__FILEDIR__}\..\..\src\main\windows\TARVO-Spielbericht.ico"
+!define MUI_ICON "${__FILEDIR__}\TARVO-Spielbericht.ico"
+!define MUI_UNICON "${__FILEDIR__}\TARVO-Spielbericht.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
