@@ -36,7 +36,8 @@ bool wait_for_file(const std::filesystem::path& file, int seconds)
 // "--child pid-and-sleep FILE SECONDS"; "--child sleep-then-write FILE";
 // "--child pipe-peer" plays a browser on its control pipe: answers every NUL-ended message that holds
 // "id":N with {"id":N,"result":{}} and ends after a message with "Browser.close";
-// "--child hand-over FILE" starts a "pid-and-sleep FILE 2" grandchild and ends at once
+// "--child pid-until FILE STOP" writes its id into FILE and ends once STOP is there (or after 60 s);
+// "--child hand-over FILE STOP" starts a "pid-until FILE STOP" grandchild and ends at once
 // "--child start-and-sleep FILE" starts a "pid-and-sleep FILE 60" grandchild and sleeps
 int run_child(int argc, char** argv)
 {
@@ -60,9 +61,13 @@ int run_child(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::seconds(60));
         return 0;
     }
-    if (mode == "hand-over" && words.size() == 3) {
-        // as a launcher does: starts the real program (for 2 s) and ends without waiting for it
-        auto* grandchild = new ChildProcess({ "pid-and-sleep", words[2], "2" });
+    if (mode == "pid-until" && words.size() == 4) {
+        std::ofstream(utf8_path(words[2])) << this_process_id();
+        return wait_for_file(utf8_path(words[3]), 60) ? 0 : 1;
+    }
+    if (mode == "hand-over" && words.size() == 4) {
+        // as a launcher does: starts the real program (until STOP is there) and ends without waiting for it
+        auto* grandchild = new ChildProcess({ "pid-until", words[2], words[3] });
         (void)grandchild; // never destroyed: its destructor would end it
         return wait_for_file(utf8_path(words[2]), 20) ? 0 : 1;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #ifndef _WIN32
 #include "secret_service.h"
 using StoreFixture = tarvo::test::SecretServiceTest;
@@ -15,11 +17,20 @@ using StoreFixture = ::testing::Test;
 namespace tarvo::platform {
 namespace {
 
-const std::string TARGET = "TARVO-Spielbericht-Test/https://seam.example";
-const std::string OTHER = "TARVO-Spielbericht-Test/https://other.example";
+// Targets of this test run alone: the tests of one store (a Wine prefix's Credential Manager) run
+// side by side.
+std::string own_target(const std::string& site)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    static const std::string run = std::to_string(std::random_device {}());
+    return "TARVO-Spielbericht-Test/" + std::string(test->name()) + "-" + run + "/https://" + site;
+}
 
 class CredentialSeam : public StoreFixture {
 protected:
+    const std::string TARGET = own_target("seam.example");
+    const std::string OTHER = own_target("other.example");
+
     void SetUp() override
     {
         StoreFixture::SetUp();

@@ -36,6 +36,17 @@ bool gone_within(std::int64_t pid, int seconds)
     return true;
 }
 
+bool tree_ends_within(ProcessTree& tree, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (tree.running()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 TEST(ProcessTree, EndingTheTreeEndsWhatItStarted)
 {
     test::TestFolder dir;
@@ -54,25 +65,22 @@ TEST(ProcessTree, EndingTheTreeEndsWhatItStarted)
 TEST(ProcessTree, AProgramThatEndsByItselfIsNoLongerRunning)
 {
     ProcessTree tree(test::self_path(), { "--child", "exit", "0" });
-    for (int i = 0; i < 500 && tree.running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(tree.running());
+    EXPECT_TRUE(tree_ends_within(tree, 20));
 }
 
 // A launcher that hands over to the program it started: the tree runs until that program ends.
 TEST(ProcessTree, ATreeRunsWhileWhatItsProgramStartedRuns)
 {
     test::TestFolder dir;
-    ProcessTree tree(test::self_path(), { "--child", "hand-over", (dir / "program").string() });
+    ProcessTree tree(test::self_path(), { "--child", "hand-over", (dir / "program").string(), (dir / "stop").string() });
     const std::int64_t program = written_pid(dir / "program");
     ASSERT_GT(program, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the launcher ends meanwhile
-    const bool running = tree.running();
-    EXPECT_TRUE(running || !test::process_exists(program)) << "the launcher ended, its program still runs";
+    ASSERT_TRUE(gone_within(tree.pid(), 20)) << "the launcher did not end";
+    EXPECT_TRUE(tree.running()) << "the launcher ended, its program still runs";
+    test::write_text(dir / "stop", "");
     EXPECT_TRUE(gone_within(program, 20));
-    // under load the launcher's own end can come after its program's: the tree ends with the last
-    EXPECT_TRUE(gone_within(tree.pid(), 20));
-    EXPECT_FALSE(tree.running());
+    // the system may count the program's end a moment after the process is gone
+    EXPECT_TRUE(tree_ends_within(tree, 20));
 }
 
 TEST(ProcessTree, AMissingProgramFailsWithTheSystemsText)
@@ -128,9 +136,7 @@ TEST(ProcessTree, AControlPipeCarriesMessagesBothWaysUntilTheProgramEnds)
     send(tree, "{\"id\":5,\"method\":\"Browser.close\"}");
     EXPECT_EQ(next_message(tree, pending), "{\"id\":5,\"result\":{}}");
     EXPECT_EQ(next_message(tree, pending), ""); // the end of the pipe
-    for (int i = 0; i < 500 && tree.running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(tree.running());
+    EXPECT_TRUE(tree_ends_within(tree, 20));
     // writing to a program that ended fails with the system's error, it does not end this program
     EXPECT_THROW(send(tree, "{\"id\":6}"), SystemError);
 }
