@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 windows_cli="$1"
 linux_cli="$2"
 reports="$3"
-[ -x "$linux_cli" ] || fail "the Linux build's $linux_cli is missing (scripts/build builds it)"
+[ -x "$linux_cli" ] || fail "the Linux build's $linux_cli is missing (scripts/test-windows builds it)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 compared=0
