@@ -25,6 +25,8 @@ inline const QString HELPER_EXE = QStringLiteral("TARVO-Update");
 inline constexpr Qt::CaseSensitivity PATH_CASE = Qt::CaseSensitive;
 #endif
 inline const QString INVENTORY = QStringLiteral("update-files.json");
+// the installer's entry in the list of installed programs (packaging/windows/installer.nsi)
+inline constexpr char PROGRAM_ENTRY_ID[] = "TARVO-Spielbericht";
 
 // Set to "1" for every program that one of the two programs starts: a packaged program sets up its
 // runtime afresh from its own folder instead of taking over its starter's.

@@ -7,6 +7,8 @@
 #include "update_core/install_journal.h"
 #include "update_core/inventory.h"
 #include "update_core/package_paths.h"
+#include "platform/program_entry.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +72,20 @@ QStringList install_list(const Json& fresh)
 QString message_of(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
+}
+
+// Shows `version` in the installation's entry of the list of installed programs, where the
+// installer made one; returns whether it did.
+bool list_version(const QString& target, const QString& version)
+{
+    try {
+        return platform::set_listed_version(
+            PROGRAM_ENTRY_ID, QDir::toNativeSeparators(target).toStdString(), version.toStdString());
+    } catch (const platform::SystemError& e) {
+        throw PlatformError(QStringLiteral("Die Version in der Liste der installierten Programme konnte nicht "
+                                           "geändert werden."),
+            QString::fromStdString(e.text()));
+    }
 }
 
 class Installer {
@@ -235,6 +251,8 @@ private:
             step(QStringLiteral("start test"));
             if (m_start_test)
                 m_start_test();
+            step(QStringLiteral("listed version"));
+            m_listed = list_version(m_target, m_journal.new_version);
             m_journal.status = QStringLiteral("erfolgreich");
             write_journal();
             return m_backup;
@@ -262,6 +280,14 @@ private:
                 }
             } catch (const std::exception& error) {
                 errors << path + QStringLiteral(": ") + message_of(error);
+            }
+        }
+        if (m_listed) {
+            try {
+                step(QStringLiteral("listed version back"));
+                list_version(m_target, m_journal.old_version);
+            } catch (const std::exception& error) {
+                errors << message_of(error);
             }
         }
         m_journal.status
@@ -293,6 +319,7 @@ private:
     Json m_old;
     QStringList m_list;
     InstallJournal m_journal;
+    bool m_listed = false;
 };
 
 } // namespace

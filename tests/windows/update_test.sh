@@ -4,7 +4,8 @@
 # question, then TARVO-Update.exe with its start test and the new version's window. The release is
 # packed and signed by tarvo-release.exe and served over HTTPS as the association's site, in a
 # private mount and network namespace where the site's name points to loopback and a test CA is
-# part of the system's bundle (which Wine's certificate store reads).
+# part of the system's bundle (which Wine's certificate store reads). Afterwards the installed-apps
+# list shows the new version.
 #   update_test.sh OLD_INSTALL_FOLDER NEW_INSTALL_FOLDER TARVO_RELEASE_EXE DEV_PRIVATE_KEY SITE_HOST
 # (TARVO_TRACE=1 traces every step.)
 source "$(dirname "$0")/common.sh"
@@ -90,6 +91,13 @@ mkdir -p "$installation" "$data"
 cp -a "$old/." "$installation/"
 printf '{\n  "browser": "Firefox",\n  "auto": false,\n  "eigener_schlüssel": "bleibt"\n}' >"$data/settings.json"
 printf '[]' >"$data/history.json"
+# its entry in the list of installed programs, as the installer writes it, and the program started
+# from there as the Start menu starts it
+installed="C:$(echo "${installation#"$WINEPREFIX/drive_c"}" | tr / '\\')"
+entry='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TARVO-Spielbericht'
+"$wine" reg add "$entry" /v DisplayVersion /d "$old_version" /f >/dev/null || fail "reg add"
+"$wine" reg add "$entry" /v InstallLocation /d "$installed" /f >/dev/null || fail "reg add"
+listed_version() { "$wine" reg query "$entry" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
 
 window() { # the id of the first window whose name matches, waiting up to $2 s
   local id=""
@@ -107,7 +115,7 @@ press() { # keys into a window
   xdotool key --delay 150 "$@"
 }
 
-(cd "$installation" && "$wine" "$installation/TARVO-Spielbericht.exe" \
+(cd "$installation" && "$wine" "$installed\\TARVO-Spielbericht.exe" \
   >"$work/program.log" 2>&1) &
 main="$(window "Spielberichtsübergabe – v${old_version//./\\.}\$" 90)"
 [ -n "$main" ] || fail "$old_version showed no main window"
@@ -160,4 +168,5 @@ grep -q '"status": "erfolgreich"' "$result" || { stacks; fail "the update did no
 cmp -s "$installation/update-files.json" "$new/update-files.json" || fail "the installation is not $new_version"
 [ -n "$(window "Spielberichtsübergabe – v${new_version//./\\.}\$" 60)" ] || fail "$new_version showed no window"
 grep -q '"eigener_schlüssel": "bleibt"' "$data/settings.json" || fail "the settings lost a key"
+[ "$(listed_version)" = "$new_version" ] || fail "the installed-apps list shows $(listed_version), not $new_version"
 echo "updated from $old_version to $new_version"
