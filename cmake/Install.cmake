@@ -46,6 +46,18 @@ else()
   ")
 endif()
 
+if(WIN32)
+  # a release's programs are signed where a signing key is given (scripts/sign-windows), before
+  # the file list takes their checksums
+  install(CODE "
+    if(NOT \"\$ENV{TARVO_SIGN_PKCS12}\" STREQUAL \"\")
+      execute_process(COMMAND \"${PROJECT_SOURCE_DIR}/scripts/sign-windows\"
+        \"\${CMAKE_INSTALL_PREFIX}/TARVO-Spielbericht.exe\" \"\${CMAKE_INSTALL_PREFIX}/TARVO-Update.exe\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  ")
+endif()
+
 install(CODE "
   set(TARVO_INSTALL_DIR \"\${CMAKE_INSTALL_PREFIX}\")
   set(TARVO_VERSION \"${VERSION}\")

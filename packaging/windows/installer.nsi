@@ -2,7 +2,7 @@
 ; %LOCALAPPDATA%\Programs\TARVO-Spielbericht. The data folder (%LOCALAPPDATA%\TARVO-Spielbericht:
 ; settings, history, backups) belongs to the user and is never touched, not even by the uninstaller.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=0.87 -DSOURCE=<installation folder> -DOUTFILE=<setup.exe> installer.nsi
-; (scripts/build-windows does this). "/S" installs and uninstalls silently.
+; (scripts/build-windows does this; -DSIGN=<command> signs). "/S" installs and uninstalls silently.
 
 ; a 64-bit installer, like the program (and what wine64 runs)
 Target amd64-unicode
@@ -11,6 +11,13 @@ RequestExecutionLevel user
 ManifestDPIAware true
 
 !include "MUI2.nsh"
+
+; a release's uninstaller and installer are signed with the command scripts/build-windows passes
+; as SIGN (scripts/sign-windows); the build stops if it fails
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"' = 0
+  !finalize '${SIGN} "%1"' = 0
+!endif
 
 !define PRODUCT "TARVO-Spielbericht"
 !define PROGRAM "TARVO-Spielbericht.exe"
