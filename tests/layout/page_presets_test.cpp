@@ -3,6 +3,7 @@
 #include "layout/page_presets.h"
 #include "layout/template_model.h"
 #include "layout_fixtures.h"
+#include "image_compare.h"
 #include "record_builder.h"
 
 #include <gtest/gtest.h>
@@ -284,24 +285,6 @@ TEST(RenderPages, ReportPageNeedsAReport)
 
 namespace {
 
-// The largest difference of one colour channel between two images of the same size.
-int largest_difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 256;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            largest = std::max({ largest, std::abs(qRed(p[col]) - qRed(q[col])),
-                std::abs(qGreen(p[col]) - qGreen(q[col])), std::abs(qBlue(p[col]) - qBlue(q[col])) });
-    }
-    return largest;
-}
-
 // Rendering keeps no state: pages drawn on several threads at once equal those drawn one after another,
 // up to the edge shading of very large glyphs, which Qt rasterises differently outside the GUI thread.
 TEST(RenderPages, SameResultOnSeveralThreads)
@@ -324,7 +307,7 @@ TEST(RenderPages, SameResultOnSeveralThreads)
     for (const auto& result : results) {
         ASSERT_EQ(result.size(), expected.size());
         for (int i = 0; i < int(expected.size()); ++i)
-            EXPECT_LE(largest_difference(result[i], expected[i]), 8) << "page " << i;
+            EXPECT_LE(test::largest_difference(result[i], expected[i]), 8) << "page " << i;
     }
 }
 
