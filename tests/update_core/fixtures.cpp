@@ -38,11 +38,6 @@ QByteArray hex_bytes(const char* hex)
     return QByteArray::fromHex(QByteArray(hex));
 }
 
-QString sha256_hex(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-}
-
 SigningKey::SigningKey()
     : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free)
 {
@@ -180,30 +175,6 @@ void replace_bytes(const QString& zip_path, const QByteArray& before, const QByt
     write_file(zip_path, bytes);
 }
 
-QMap<QString, QByteArray> program_files(const QString& flavour)
-{
-    const QByteArray tag = flavour.toUtf8();
-    return {
-        { update::APP_EXE, "main program " + tag },
-        { update::HELPER_EXE, "helper program " + tag },
-        { QString::fromUtf8(update::CORE_RUNTIME_FILE), "runtime " + tag },
-        { QStringLiteral("_internal/data/strings.txt"), "strings " + tag },
-        { QStringLiteral("README.md"), "# readme " + tag },
-    };
-}
-
-Json inventory_of(const QString& version, const QMap<QString, QByteArray>& files)
-{
-    Json map = Json::object();
-    map["schema"] = 1;
-    map["version"] = jstr(version);
-    Json listed = Json::object();
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        listed[it.key().toStdString()] = jstr(sha256_hex(it.value()));
-    map["files"] = listed;
-    return map;
-}
-
 Json manifest_for(const QString& zip_path, const QString& version)
 {
     Json manifest = Json::object();
@@ -227,13 +198,6 @@ Json write_package(const QString& zip_path, const QString& version, const QMap<Q
         json_file_text(inventory_of(version, files)) };
     write_zip(zip_path, entries);
     return manifest_for(zip_path, version);
-}
-
-void write_installation(const QString& folder, const QString& version, const QMap<QString, QByteArray>& files)
-{
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        write_file(QDir(folder).filePath(it.key()), it.value());
-    write_file(QDir(folder).filePath(update::INVENTORY), json_file_text(inventory_of(version, files)));
 }
 
 } // namespace tarvo::test

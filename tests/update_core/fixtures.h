@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_form.h"
+#include "installation_files.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,20 +54,11 @@ void set_compression_method(const QString& zip_path, const QByteArray& entry_dat
 // Replaces the first `count` occurrences (all for -1) of `before` by `after`, of the same length.
 void replace_bytes(const QString& zip_path, const QByteArray& before, const QByteArray& after, int count = -1);
 
-// The files of a minimal installation: path -> content (the inventory not included).
-QMap<QString, QByteArray> program_files(const QString& flavour);
-
-Json inventory_of(const QString& version, const QMap<QString, QByteArray>& files);
-
 // A package of these files plus their inventory; returns the manifest map for it.
 Json write_package(const QString& zip_path, const QString& version, const QMap<QString, QByteArray>& files);
 
 // The manifest map of an existing package file.
 Json manifest_for(const QString& zip_path, const QString& version);
 
-// Writes the files and their inventory into folder.
-void write_installation(const QString& folder, const QString& version, const QMap<QString, QByteArray>& files);
-
-QString sha256_hex(const QByteArray& data);
 
 } // namespace tarvo::test

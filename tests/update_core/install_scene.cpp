@@ -1,6 +1,6 @@
 #include "install_scene.h"
 
-#include "fixtures.h"
+#include "installation_files.h"
 #include "test_support.h"
 #include "update_core/constants.h"
 
