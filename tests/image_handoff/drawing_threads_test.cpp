@@ -19,6 +19,11 @@ namespace {
 
 TEST(DrawingThreads, TheUploadPictureAndAGraphicsPageAtOnce)
 {
+#ifdef _WIN32
+    // see RenderPages.SameResultOnSeveralThreads: Qt for Windows frees the FreeType data of an ended
+    // std::thread on its watcher thread, through the wrong table
+    GTEST_SKIP() << "Qt for Windows frees the FreeType data of an ended std::thread on another thread";
+#endif
     const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
     const Json social = { { "include_report_page", true }, { "transparency", "50" } };
     const Json settings = { { "social", social } };

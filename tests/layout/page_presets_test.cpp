@@ -290,10 +290,13 @@ namespace {
 TEST(RenderPages, SameResultOnSeveralThreads)
 {
 #ifdef _WIN32
-    // Under Wine with Qt's FreeType engine (offscreen), drawing text on three threads at once crashes
-    // inside Qt most of the time, and with Qt's own threads the process hangs at its end; the
-    // Windows program draws with the system's engine on one render thread. Still to be found.
-    GTEST_SKIP() << "drawing on several threads under Wine (FreeType) is not understood yet";
+    // Qt for Windows ends the per-thread data of a thread it did not start (std::thread) on its own
+    // watcher thread once that thread has ended; there the FreeType engine's cleanup frees the faces
+    // through the watcher's table instead of the ended thread's, which then still names them, and
+    // FT_Done_Face runs on freed memory (Qt 6.4.2: qt_adopted_thread_watcher_function ->
+    // QThreadStorageData::finish -> ~QtFreetypeData -> FT_Done_Face). With QThread the drawing
+    // passes, but the test program then hangs in its exit under Wine.
+    GTEST_SKIP() << "Qt for Windows frees the FreeType data of an ended std::thread on another thread";
 #endif
     const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
     const Json settings = { { "include_report_page", true }, { "transparency", "50" } };

@@ -6,7 +6,8 @@
 # from that folder (an update installs exactly those bytes, checked against update-files.json).
 # Neither the password nor the key reaches the build's output.
 #   signing_test.sh SOURCE_DIR BUILD_DIR TARVO_RELEASE_EXE
-source "$(dirname "$0")/common.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.sh"
 root="$1"
 build="$2"
 release="$3"
@@ -36,7 +37,7 @@ quiet openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -
 printf '[tsa]\ndefault_tsa = test\n[test]\nserial = %s/tsa.serial\nsigner_digest = sha256\n' "$work" >tsa.cnf
 printf 'default_policy = 1.3.6.1.4.1.99999.1\ndigests = sha256\naccuracy = secs:1\ness_cert_id_alg = sha256\n' >>tsa.cnf
 echo 01 >tsa.serial
-/usr/bin/python3 "$(dirname "$0")/timestamp_server.py" "$work" >tsa.port &
+/usr/bin/python3 "$here/timestamp_server.py" "$work" >tsa.port &
 tsa=$!
 for _ in $(seq 100); do
   [ -s tsa.port ] && break
@@ -48,8 +49,8 @@ TARVO_SIGN_PKCS12="$work/signer.p12" TARVO_SIGN_PASSWORD_FILE="$work/password" \
   TARVO_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat tsa.port)/" TARVO_WINDOWS_BUILD_DIR="$build" \
   TARVO_WINDOWS_PACKAGE_DIR="$work/signed" "$root/scripts/build-windows" >build.out 2>build.log \
   || { cat build.log; fail "the signed build ended with $?"; }
-installer="$(cat build.out)"
-cat build.log signed/install.log >everything.log
+installer="$(tail -n1 build.out)" # (the build prints its steps before the installer's path)
+cat build.out build.log signed/install.log >everything.log
 grep -qF "$(cat password)" everything.log && fail "the password stands in the build's output"
 grep -q "PRIVATE KEY" everything.log && fail "a key stands in the build's output"
 
@@ -63,6 +64,7 @@ verify() {
 verify signed/install/TARVO-Spielbericht.exe TARVO-Spielbericht.exe
 verify signed/install/TARVO-Update.exe TARVO-Update.exe
 verify "$installer" "the installer"
+cat verify.txt # the whole check of one signature, for the log
 # the file list names the signed programs' checksums
 for program in TARVO-Spielbericht.exe TARVO-Update.exe; do
   grep -q "\"$program\": \"$(sha256sum "signed/install/$program" | cut -c1-64)\"" signed/install/update-files.json \
