@@ -1,5 +1,6 @@
 #include "graphics/render_worker.h"
 
+#include "canvas/thread_fonts.h"
 #include "core/errors.h"
 #include "graphics/social.h"
 
@@ -19,7 +20,10 @@ RenderResult render_job(const RenderJob& job)
 
 RenderWorker::RenderWorker(std::shared_ptr<Queue> results)
     : m_results(std::move(results))
-    , m_thread([this] { run(); })
+    , m_thread([this] {
+        run();
+        canvas::release_thread_fonts();
+    })
 {
 }
 

@@ -1,5 +1,7 @@
 #include "ui/worker.h"
 
+#include "canvas/thread_fonts.h"
+
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -54,6 +56,7 @@ void start_worker(std::function<void()> job)
     worker.thread = std::thread([&all, &worker, job = std::move(job)]() mutable {
         job();
         job = nullptr; // what the job captured goes while the program still waits for it
+        canvas::release_thread_fonts(); // a job may have drawn text
         {
             const std::lock_guard done_lock(all.mutex);
             worker.done = true;

@@ -2,6 +2,7 @@
 // while the graphics window's render thread draws its pages. Together they give what each gives
 // alone, up to the edge shading of large glyphs, which Qt rasterises differently outside the GUI
 // thread.
+#include "canvas/thread_fonts.h"
 #include "graphics/social.h"
 #include "image_compare.h"
 #include "image_handoff/image_handoff.h"
@@ -19,11 +20,6 @@ namespace {
 
 TEST(DrawingThreads, TheUploadPictureAndAGraphicsPageAtOnce)
 {
-#ifdef _WIN32
-    // see RenderPages.SameResultOnSeveralThreads: Qt for Windows frees the FreeType data of an ended
-    // std::thread on its watcher thread, through the wrong table
-    GTEST_SKIP() << "Qt for Windows frees the FreeType data of an ended std::thread on another thread";
-#endif
     const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
     const Json social = { { "include_report_page", true }, { "transparency", "50" } };
     const Json settings = { { "social", social } };
@@ -40,8 +36,15 @@ TEST(DrawingThreads, TheUploadPictureAndAGraphicsPageAtOnce)
         SCOPED_TRACE(round);
         QImage upload;
         QList<QImage> pages;
-        std::thread worker([&] { upload = QImage(prepare(record, settings, folder.path())); });
-        std::thread render([&] { pages = graphics::render(record, social, mode, format); });
+        // each thread ends as the program's workers do (canvas::release_thread_fonts)
+        std::thread worker([&] {
+            upload = QImage(prepare(record, settings, folder.path()));
+            canvas::release_thread_fonts();
+        });
+        std::thread render([&] {
+            pages = graphics::render(record, social, mode, format);
+            canvas::release_thread_fonts();
+        });
         worker.join();
         render.join();
         EXPECT_LE(test::largest_difference(upload, upload_alone), 8);

@@ -1,4 +1,5 @@
 #include "canvas/club_themes.h"
+#include "canvas/thread_fonts.h"
 #include "core/errors.h"
 #include "layout/page_presets.h"
 #include "layout/template_model.h"
@@ -289,22 +290,16 @@ namespace {
 // up to the edge shading of very large glyphs, which Qt rasterises differently outside the GUI thread.
 TEST(RenderPages, SameResultOnSeveralThreads)
 {
-#ifdef _WIN32
-    // Qt for Windows ends the per-thread data of a thread it did not start (std::thread) on its own
-    // watcher thread once that thread has ended; there the FreeType engine's cleanup frees the faces
-    // through the watcher's table instead of the ended thread's, which then still names them, and
-    // FT_Done_Face runs on freed memory (Qt 6.4.2: qt_adopted_thread_watcher_function ->
-    // QThreadStorageData::finish -> ~QtFreetypeData -> FT_Done_Face). With QThread the drawing
-    // passes, but the test program then hangs in its exit under Wine.
-    GTEST_SKIP() << "Qt for Windows frees the FreeType data of an ended std::thread on another thread";
-#endif
     const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
     const Json settings = { { "include_report_page", true }, { "transparency", "50" } };
     const QList<QImage> expected = render_pages(record, settings, QStringLiteral("Detailserie"), TALL);
     QList<QImage> results[3];
     std::vector<std::thread> threads;
     for (auto& result : results)
-        threads.emplace_back([&] { result = render_pages(record, settings, QStringLiteral("Detailserie"), TALL); });
+        threads.emplace_back([&] {
+            result = render_pages(record, settings, QStringLiteral("Detailserie"), TALL);
+            canvas::release_thread_fonts(); // as the program's workers end
+        });
     for (std::thread& t : threads)
         t.join();
     for (const auto& result : results) {

@@ -4,6 +4,10 @@
 
 #include <curl/curl.h>
 
+#ifdef _WIN32
+#include "platform/process_end.h"
+#endif
+
 #ifdef TARVO_TEST_WIDGETS
 #include "ui/accent_room.h"
 
@@ -25,5 +29,11 @@ int main(int argc, char** argv)
     // the download library is set up before any test's worker thread, as the programs do
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+#ifdef _WIN32
+    // as the programs end: without the libraries' detach code, which under Wine can wait forever in
+    // the exit once a thread that drew text has ended
+    tarvo::platform::end_process(code);
+#endif
+    return code;
 }
