@@ -1,14 +1,14 @@
 #include "update_core/install.h"
 
 #include "core/errors.h"
+#include "platform/program_entry.h"
+#include "platform/system_error.h"
 #include "update_core/constants.h"
 #include "update_core/download.h"
 #include "update_core/file_steps.h"
 #include "update_core/install_journal.h"
 #include "update_core/inventory.h"
 #include "update_core/package_paths.h"
-#include "platform/program_entry.h"
-#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,8 +18,9 @@ struct InstallHooks {
 
 // Installs the verified staged folder over the installation with a backup, the start test and a
 // rollback; the installer's entry in the list of installed programs shows the new version after
-// the start test and the old one again after a rollback. Returns the backup folder. The caller holds the instance lock and the old program has
-// exited. OperationError after a rollback; InputError or PlatformError when nothing was changed.
+// the start test and the old one again after a rollback. Returns the backup folder. The caller holds the instance lock
+// and the old program has exited. OperationError after a rollback; InputError or PlatformError when nothing was
+// changed.
 QString install_files(const QString& staged, const QString& target, const QString& backup, const QString& data_folder,
     const StartTest& start_test = {}, const TextProgress& progress = {}, const InstallHooks& hooks = {});
 

@@ -200,7 +200,8 @@ private:
     void close_tab()
     {
         m_closed = true;
-        m_pipe.send({ { "method", "Target.detachedFromTarget" }, { "params", { { "sessionId", "S1" }, { "targetId", "T1" } } } });
+        m_pipe.send({ { "method", "Target.detachedFromTarget" },
+            { "params", { { "sessionId", "S1" }, { "targetId", "T1" } } } });
         m_pipe.send({ { "method", "Target.targetDestroyed" }, { "params", { { "targetId", "T1" } } } });
     }
 

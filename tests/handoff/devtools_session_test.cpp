@@ -55,10 +55,7 @@ protected:
         m_saved = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH) ? std::wstring(saved) : std::wstring();
         SetEnvironmentVariableW(L"LOCALAPPDATA", QDir::toNativeSeparators(m_folder.path()).toStdWString().c_str());
     }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"LOCALAPPDATA", m_saved.empty() ? nullptr : m_saved.c_str());
-    }
+    void TearDown() override { SetEnvironmentVariableW(L"LOCALAPPDATA", m_saved.empty() ? nullptr : m_saved.c_str()); }
 
     std::unique_ptr<Browser> start(const QStringList& extra = {})
     {
@@ -152,7 +149,8 @@ TEST_F(DevToolsSession, ABrowserThatEndsAtOnceIsNamedInTheMessage)
         start({ QStringLiteral("--peer-exit") });
         ADD_FAILURE() << "a session without a browser";
     } catch (const OperationError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Chrome hat sich gleich nach dem Start beendet."))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Chrome hat sich gleich nach dem Start beendet.")))
+            << e.message().toStdString();
     }
 }
 

@@ -22,7 +22,7 @@ TEST(DrawingThreads, TheUploadPictureAndAGraphicsPageAtOnce)
 {
     const auto record = test::sample_match(6, QStringLiteral("Bericht mit Ümlauten.\n\nZweiter Absatz."));
     const Json social = { { "include_report_page", true }, { "transparency", "50" } };
-    const Json settings = { { "social", social } };
+    const store::Settings settings(Json { { "social", social } });
     const QString mode = QStringLiteral("Detailserie");
     const QString format = QStringLiteral("1:1 · 1080 × 1080");
     QTemporaryDir folder;

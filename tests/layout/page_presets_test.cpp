@@ -1,10 +1,10 @@
 #include "canvas/club_themes.h"
 #include "canvas/thread_fonts.h"
 #include "core/errors.h"
+#include "image_compare.h"
 #include "layout/page_presets.h"
 #include "layout/template_model.h"
 #include "layout_fixtures.h"
-#include "image_compare.h"
 #include "record_builder.h"
 
 #include <gtest/gtest.h>

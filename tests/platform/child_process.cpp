@@ -84,7 +84,8 @@ int run_child(int argc, char** argv)
                 const std::string message = pending.substr(0, end);
                 pending.erase(0, end + 1);
                 const std::size_t at = message.find("\"id\":");
-                const std::string id = at == std::string::npos ? "0" : std::to_string(std::stol(message.substr(at + 5)));
+                const std::string id
+                    = at == std::string::npos ? "0" : std::to_string(std::stol(message.substr(at + 5)));
                 if (!pipe_write(ends.answers, "{\"id\":" + id + ",\"result\":{}}" + std::string(1, '\0')))
                     return 5;
                 if (message.find("Browser.close") != std::string::npos)

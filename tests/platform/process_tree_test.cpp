@@ -72,7 +72,8 @@ TEST(ProcessTree, AProgramThatEndsByItselfIsNoLongerRunning)
 TEST(ProcessTree, ATreeRunsWhileWhatItsProgramStartedRuns)
 {
     test::TestFolder dir;
-    ProcessTree tree(test::self_path(), { "--child", "hand-over", (dir / "program").string(), (dir / "stop").string() });
+    ProcessTree tree(
+        test::self_path(), { "--child", "hand-over", (dir / "program").string(), (dir / "stop").string() });
     const std::int64_t program = written_pid(dir / "program");
     ASSERT_GT(program, 0);
     ASSERT_TRUE(gone_within(tree.pid(), 20)) << "the launcher did not end";

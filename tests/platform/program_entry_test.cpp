@@ -31,7 +31,8 @@ public:
         : m_key(UNINSTALL + wide(id))
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+        EXPECT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
         set(key, L"DisplayName", "TARVO-Spielbericht");
         set(key, L"DisplayVersion", version);

@@ -60,5 +60,4 @@ Json write_package(const QString& zip_path, const QString& version, const QMap<Q
 // The manifest map of an existing package file.
 Json manifest_for(const QString& zip_path, const QString& version);
 
-
 } // namespace tarvo::test
