@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "record_builder.h"
 #include "scripted_dialogs.h"
+#include "ui/screen_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,8 +64,9 @@ TEST_F(EditorialWindowTest, LayoutAndTexts)
     EditorialWindow w(r, dialogs, &main);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Redaktioneller Bericht · Offline"));
-    EXPECT_EQ(w.size(), QSize(900, 740));
-    EXPECT_EQ(w.minimumSize(), QSize(760, 620));
+    // the given sizes, or the screen's work area where it is smaller
+    EXPECT_EQ(w.size(), QSize(900, 740).boundedTo(tarvo::ui::available_size(&w)));
+    EXPECT_EQ(w.minimumSize(), QSize(760, 620).boundedTo(tarvo::ui::available_size(&w)));
     EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(w.parentWidget(), &main);
     EXPECT_EQ(items(w.findChild<QComboBox*>(QStringLiteral("level"))), LEVELS);

@@ -8,6 +8,7 @@
 #include "layout/template_model.h"
 #include "record_builder.h"
 #include "scripted_dialogs.h"
+#include "ui/screen_fit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -80,8 +81,9 @@ TEST_F(TemplateEditorTest, WindowTextsForTheDetailserie)
 {
     TemplateEditor& e = open(sample_match(6, REPORT), QStringLiteral("Detailserie"), TALL);
     EXPECT_EQ(e.windowTitle(), QStringLiteral("Vorlageneditor · 9:16 · 1080 × 1920 · Detailserie · v0.84"));
-    EXPECT_EQ(e.size(), QSize(1320, 900));
-    EXPECT_EQ(e.minimumSize(), QSize(1020, 680));
+    // the given sizes, or the screen's work area where it is smaller
+    EXPECT_EQ(e.size(), QSize(1320, 900).boundedTo(ui::available_size(&e)));
+    EXPECT_EQ(e.minimumSize(), QSize(1020, 680).boundedTo(ui::available_size(&e)));
     EXPECT_EQ(e.findChild<QLabel*>(QStringLiteral("scope_label"))->text(), QStringLiteral("6er · 9:16 · Detailserie"));
     auto* pages = e.findChild<QComboBox*>(QStringLiteral("page_list"));
     ASSERT_NE(pages, nullptr);
