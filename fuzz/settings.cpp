@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.export_folder();
         const Json social = settings.social();
         fuzz::expect_own_errors([&] { canvas::merged_settings(social); });
-        fuzz::expect_own_errors([&] { graphics::initial_design(graphics::working_settings(settings)); });
+        fuzz::expect_own_errors(
+            [&] { graphics::initial_design(graphics::working_settings(settings, reports::MatchRecord {})); });
         for (const int count : { 4, 6 })
             fuzz::expect_own_errors([&] { layout::active_template(social, count); });
         fuzz::expect_own_errors([&] { canvas::caption(reports::MatchRecord {}, social); });
