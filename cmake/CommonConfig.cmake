@@ -9,6 +9,18 @@ if(MSVC)
   target_compile_options(tarvo_common INTERFACE /W4 /utf-8 /permissive-)
 else()
   target_compile_options(tarvo_common INTERFACE -Wall -Wextra -Wpedantic)
+  # qBittorrent's extra warnings, and every implicit narrowing of a number
+  target_compile_options(tarvo_common INTERFACE -Woverloaded-virtual -Wnon-virtual-dtor -Wshadow -Wconversion)
+endif()
+# CI builds with it on: a warning in the project's own code (every target links tarvo_common) fails
+# the build; a header of Qt, GoogleTest or the other libraries is a system header and stays quiet
+option(TARVO_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
+if(TARVO_WARNINGS_AS_ERRORS)
+  if(MSVC)
+    target_compile_options(tarvo_common INTERFACE /WX)
+  else()
+    target_compile_options(tarvo_common INTERFACE -Werror)
+  endif()
 endif()
 
 # Build speed: each target's sources compile in batches of eight, so the Qt, JSON and test headers

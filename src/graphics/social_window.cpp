@@ -37,12 +37,12 @@ constexpr int POLL_MS = 30;
 
 } // namespace
 
-SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data,
+SocialWindow::SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord record,
     ui::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_program_settings(program_settings)
     , m_data_folder(std::move(data_folder))
-    , m_data(std::move(data))
+    , m_data(std::move(record))
     , m_dialogs(dialogs)
     , m_working(working_settings(program_settings, m_data))
     , m_identity(store::identity(m_data))
@@ -184,16 +184,6 @@ void SocialWindow::set_mode(const QString& mode)
 void SocialWindow::set_format(const QString& format)
 {
     m_format->setCurrentText(format);
-}
-
-void SocialWindow::set_include_report(bool on)
-{
-    m_include_report->setChecked(on);
-}
-
-void SocialWindow::set_post_text(const QString& text)
-{
-    m_text->setPlainText(text);
 }
 
 void SocialWindow::follow_sender()

@@ -45,7 +45,7 @@ public:
     static constexpr int RENDER_DELAY_MS = 400;
 
     // Builds the window and renders at once, so that images() holds the pages on return.
-    SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord data,
+    SocialWindow(store::Settings& program_settings, QString data_folder, reports::MatchRecord record,
         ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~SocialWindow() override;
 
@@ -58,13 +58,8 @@ public:
     QString post_text() const;
     QString info() const;
 
-    // A design value (one of DESIGN_KEYS) as its control shows it, and writing it as the user would.
+    // A design value (one of DESIGN_KEYS) as its control shows it.
     QString value(const QString& key) const;
-    void set_value(const QString& key, const QString& text);
-    void set_mode(const QString& mode);
-    void set_format(const QString& format);
-    void set_include_report(bool on);
-    void set_post_text(const QString& text);
 
     // Cancels a scheduled re-render and schedules one RENDER_DELAY_MS ahead.
     void schedule();
@@ -95,6 +90,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Writes a design value (one of DESIGN_KEYS) into its control, as a club preset or a stored theme does.
+    void set_value(const QString& key, const QString& text);
+    void set_mode(const QString& mode);
+    void set_format(const QString& format);
+
     QWidget* build_design_column();
     QWidget* build_preview_area();
     QLineEdit* color_row(QWidget* parent, QGridLayout* grid, int row, const QString& label, const QString& key);

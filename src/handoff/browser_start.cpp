@@ -22,7 +22,8 @@ std::filesystem::path browser_program(const QString& browser)
 
 std::unique_ptr<QTemporaryDir> fresh_profile(const QString& browser)
 {
-    auto profile = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo-browser-XXXXXX")));
+    auto profile
+        = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo-browser-XXXXXX")));
     if (!profile->isValid())
         throw OperationError(browser + QStringLiteral(": Das temporäre Browserprofil konnte nicht angelegt werden."));
     return profile;
@@ -30,9 +31,10 @@ std::unique_ptr<QTemporaryDir> fresh_profile(const QString& browser)
 
 QString remote_control_refused(const QString& browser)
 {
-    return browser + QStringLiteral(" lässt sich nicht fernsteuern; vielleicht hat der Administrator des Computers "
-                                    "das abgeschaltet. Bitte in den Einstellungen einen anderen Browser wählen oder "
-                                    "den Spielbericht manuell auf der Website eingeben.");
+    return browser
+        + QStringLiteral(" lässt sich nicht fernsteuern; vielleicht hat der Administrator des Computers "
+                         "das abgeschaltet. Bitte in den Einstellungen einen anderen Browser wählen oder "
+                         "den Spielbericht manuell auf der Website eingeben.");
 }
 
 LaunchedBrowser::LaunchedBrowser(const QString& name, std::string close_method, std::chrono::milliseconds close_grace)
@@ -59,8 +61,7 @@ void LaunchedBrowser::start_program(
     try {
         m_process = std::make_shared<platform::ProcessTree>(m_program, arguments, pipe);
     } catch (const platform::SystemError& e) {
-        throw OperationError(
-            name() + QStringLiteral(" konnte nicht gestartet werden: ") + system_text(e));
+        throw OperationError(name() + QStringLiteral(" konnte nicht gestartet werden: ") + system_text(e));
     }
 }
 

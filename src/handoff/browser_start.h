@@ -41,8 +41,8 @@ protected:
     LaunchedBrowser(const QString& name, std::string close_method, std::chrono::milliseconds close_grace);
 
     // Starts the program with `arguments`, then the caller's `extra` ones and "about:blank".
-    void start_program(std::vector<std::string> arguments, const QStringList& extra,
-        const platform::ControlPipe* pipe = nullptr);
+    void start_program(
+        std::vector<std::string> arguments, const QStringList& extra, const platform::ControlPipe* pipe = nullptr);
 
     QString m_profile_path;
     std::shared_ptr<platform::ProcessTree> m_process;

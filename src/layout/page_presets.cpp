@@ -123,7 +123,8 @@ Json default_page(int count, const QString& mode, const QString& fmt, const QStr
 QList<QImage> render_pages(
     const reports::MatchRecord& record, const Json& settings, const QString& mode, const QString& fmt)
 {
-    const bool included = truthy(field(settings, "include_report_page")) && canvas::find_mode(mode) == canvas::Mode::series;
+    const bool included
+        = truthy(field(settings, "include_report_page")) && canvas::find_mode(mode) == canvas::Mode::series;
     if (included && record.report.trimmed().isEmpty())
         throw InputError(QStringLiteral("Berichtsseite aktiviert, aber kein redaktioneller Bericht vorhanden."));
     const QList<PageSpec> specs = pages_for(record, mode, included);

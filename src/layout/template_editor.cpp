@@ -55,10 +55,10 @@ private:
 
 } // namespace
 
-TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord data, Json settings, SaveCallback on_save,
+TemplateEditor::TemplateEditor(QWidget* parent, reports::MatchRecord record, Json settings, SaveCallback on_save,
     ui::Dialogs& dialogs, QString mode, QString fmt)
     : QWidget(parent, Qt::Window)
-    , m_state(std::move(data), std::move(settings), std::move(mode), std::move(fmt))
+    , m_state(std::move(record), std::move(settings), std::move(mode), std::move(fmt))
     , m_on_save(std::move(on_save))
     , m_dialogs(dialogs)
 {

@@ -44,7 +44,7 @@ public:
     static const QString LIVE_STATUS;
     static const QString SAVED_STATUS;
 
-    TemplateEditor(QWidget* parent, reports::MatchRecord data, Json settings, SaveCallback on_save,
+    TemplateEditor(QWidget* parent, reports::MatchRecord record, Json settings, SaveCallback on_save,
         ui::Dialogs& dialogs, QString mode = MAIN_MODE, QString fmt = MAIN_FORMAT);
     ~TemplateEditor() override;
 

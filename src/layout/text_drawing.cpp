@@ -149,9 +149,9 @@ void draw_text(RenderContext& ctx, QPainter& p, const TextStyle& style, const QS
             ctx.warnings.append(style.label + QStringLiteral(": Schrift höher als das Textfeld."));
         if (ink_width > box.width()) {
             const int width = std::max(1, round_half_even(box.width()));
-            const QImage ink = squeezed_ink(style, line, ink_width, width);
-            const int left = round_half_even(box.x() + (box.width() - ink.width()) * style.align);
-            p.drawImage(QPoint(left, top), ink);
+            const QImage squeezed = squeezed_ink(style, line, ink_width, width);
+            const int left = round_half_even(box.x() + (box.width() - squeezed.width()) * style.align);
+            p.drawImage(QPoint(left, top), squeezed);
         } else {
             const int left = round_half_even(box.x() + (box.width() - ink_width) * style.align);
             draw_line(p, style, line, left, top);
@@ -164,7 +164,7 @@ void draw_paragraph(RenderContext& ctx, QPainter& p, const TextStyle& style, con
     const Face& face = style.face;
     const QStringList lines = paragraph_lines(face.metrics, text, w);
     const int line_height = face.size + 8;
-    if (!lines.isEmpty() && (lines.size() - 1) * line_height + face.size > h + 1)
+    if (!lines.isEmpty() && double(lines.size() - 1) * line_height + face.size > h + 1)
         ctx.warnings.append(style.label
             + QStringLiteral(": Bericht passt nicht ins Textfeld. Feld vergrößern, Schrift "
                              "verkleinern oder Bericht kürzen."));

@@ -129,7 +129,10 @@ void UpdateWindow::check()
     m_release.reset();
     ui::set_status(m_status, QStringLiteral("Signierte Updateinformationen werden abgerufen …"));
     const http::HttpOptions http = m_place.http;
-    start([http](const auto&) { return UpdateEvent { {}, check_release(QString::fromUtf8(VERSION), http) }; },
+    start(
+        [http](const auto&) {
+            return UpdateEvent { {}, check_release(QString::fromUtf8(VERSION), http) };
+        },
         [this](const UpdateEvent& found) { take_release(found.release); });
 }
 
@@ -153,8 +156,10 @@ void UpdateWindow::install()
     const Release release = *m_release;
     const UpdatePlace place = m_place;
     const qint64 pid = QCoreApplication::applicationPid();
-    start([release, place, pid](
-              const auto& progress) { return UpdateEvent { prepare_update(release, place, pid, progress), {} }; },
+    start(
+        [release, place, pid](const auto& progress) {
+            return UpdateEvent { prepare_update(release, place, pid, progress), {} };
+        },
         [this](const UpdateEvent& prepared) { started_helper(prepared.text); });
 }
 

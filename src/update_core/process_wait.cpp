@@ -13,8 +13,7 @@ void wait_for_process(std::int64_t pid, int seconds)
     try {
         result = platform::wait_for_process(pid, seconds);
     } catch (const platform::SystemError& error) {
-        throw PlatformError(
-            QStringLiteral("Der laufende Prozess konnte nicht geprüft werden."), system_text(error));
+        throw PlatformError(QStringLiteral("Der laufende Prozess konnte nicht geprüft werden."), system_text(error));
     }
     if (result != platform::WaitResult::ended)
         throw OperationError(QStringLiteral("Das Programm wurde nicht rechtzeitig geschlossen. Update abgebrochen."));

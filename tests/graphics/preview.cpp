@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -40,9 +41,9 @@ int main(int argc, char** argv)
     tarvo::graphics::SocialWindow window(settings, data.path(), record, dialogs);
     window.move(0, 0);
     if (args.size() > 1)
-        window.set_mode(args[1]);
+        window.findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(args[1]);
     if (args.size() > 2)
-        window.set_format(args[2]);
+        window.findChild<QComboBox*>(QStringLiteral("format"))->setCurrentText(args[2]);
     window.refresh();
     window.show();
     if (editor) {

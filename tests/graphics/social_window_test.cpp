@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,6 +90,16 @@ protected:
         return w;
     }
 
+    // A design field typed over, as the user types into it.
+    void type(const QString& name, const QString& text) const
+    {
+        QLineEdit* field = find<QLineEdit>(name);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    // An entry of a list picked.
+    void pick(const QString& name, const QString& text) const { find<QComboBox>(name)->setCurrentText(text); }
+
     QTemporaryDir m_data;
     store::Settings m_settings { others_keys() };
     test::ScriptedDialogs m_dialogs;
@@ -125,8 +137,8 @@ TEST_F(SocialWindowTest, OpensWithItsPagesRenderedAndTheNoteThatNothingIsPublish
 TEST_F(SocialWindowTest, PagesOfEachModeAndWrappingNavigation)
 {
     SocialWindow& w = open(sample_match(6, REPORT));
-    w.set_mode(QStringLiteral("Detailserie"));
-    w.set_include_report(true);
+    pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
+    find<QCheckBox>(QStringLiteral("include_report"))->setChecked(true);
     w.refresh();
     ASSERT_EQ(w.images().size(), 5);
     w.move_page(-1); // from the first to the last
@@ -135,7 +147,7 @@ TEST_F(SocialWindowTest, PagesOfEachModeAndWrappingNavigation)
     w.move_page(1); // and round to the first
     EXPECT_EQ(w.page(), 0);
     w.move_page(-1);
-    w.set_mode(QStringLiteral("Kompakt"));
+    pick(QStringLiteral("mode"), QStringLiteral("Kompakt"));
     w.refresh();
     ASSERT_EQ(w.images().size(), 1);
     EXPECT_EQ(w.page(), 0);
@@ -146,22 +158,22 @@ TEST_F(SocialWindowTest, ReportBoxOnlyForTheDetailserieAndKeepsItsValue)
 {
     SocialWindow& w = open(sample_match(4, REPORT));
     auto* box = find<QCheckBox>(QStringLiteral("include_report"));
-    w.set_mode(QStringLiteral("Detailserie"));
+    pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
     EXPECT_TRUE(box->isEnabled());
     box->setChecked(true);
-    w.set_mode(QStringLiteral("Kompakt"));
+    pick(QStringLiteral("mode"), QStringLiteral("Kompakt"));
     EXPECT_FALSE(box->isEnabled());
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(w.current()["include_report_page"], true); // still passed
-    w.set_mode(QStringLiteral("Detailserie"));
+    pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
     EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(SocialWindowTest, ARenderErrorKeepsTheWindowUsable)
 {
     SocialWindow& w = open(sample_match(6));
-    w.set_mode(QStringLiteral("Detailserie"));
-    w.set_include_report(true);
+    pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
+    find<QCheckBox>(QStringLiteral("include_report"))->setChecked(true);
     w.refresh();
     EXPECT_TRUE(w.images().isEmpty());
     EXPECT_EQ(w.info(), NO_REPORT_PAGE);
@@ -169,7 +181,7 @@ TEST_F(SocialWindowTest, ARenderErrorKeepsTheWindowUsable)
     w.move_page(1);
     EXPECT_EQ(w.page(), 0);
     EXPECT_EQ(w.info(), NO_REPORT_PAGE);
-    w.set_include_report(false);
+    find<QCheckBox>(QStringLiteral("include_report"))->setChecked(false);
     w.refresh();
     EXPECT_EQ(w.images().size(), 4);
 }
@@ -179,7 +191,7 @@ TEST_F(SocialWindowTest, ABurstOfChangesRendersOnceInTheBackground)
     SocialWindow& w = open(sample_match(4));
     QSignalSpy rendered(&w, &SocialWindow::rendered);
     for (const char* title : { "D", "DE", "DER", "DERBY" })
-        w.set_value(QStringLiteral("title"), QString::fromLatin1(title));
+        type(QStringLiteral("title"), QString::fromLatin1(title));
     EXPECT_TRUE(w.render_scheduled());
     // only a guard against a hang: on a busy machine the background render may take many seconds
     ASSERT_TRUE(rendered.wait(60000));
@@ -197,8 +209,8 @@ TEST_F(SocialWindowTest, ASynchronousRenderOutdatesTheBackgroundOne)
 {
     SocialWindow& w = open(sample_match(4));
     QSignalSpy rendered(&w, &SocialWindow::rendered);
-    w.set_value(QStringLiteral("title"), QStringLiteral("ALT"));
-    w.set_value(QStringLiteral("title"), QStringLiteral("NEU"));
+    type(QStringLiteral("title"), QStringLiteral("ALT"));
+    type(QStringLiteral("title"), QStringLiteral("NEU"));
     w.refresh();
     EXPECT_EQ(rendered.count(), 1);
     EXPECT_FALSE(rendered.wait(SocialWindow::RENDER_DELAY_MS + 500));
@@ -212,7 +224,7 @@ TEST_F(SocialWindowTest, PickingAClubAppliesItsPresetOrItsStoredTheme)
             { "mode", "Kompakt" }, { "format", "1:1 · 1080 × 1080" } });
     SocialWindow& w = open(sample_match(4));
     auto* sender = find<QComboBox>(QStringLiteral("sender"));
-    w.set_value(QStringLiteral("title"), QStringLiteral("EIGEN"));
+    type(QStringLiteral("title"), QStringLiteral("EIGEN"));
 
     Q_EMIT sender->activated(sender->findText(QStringLiteral("ESV Ostwinkel")));
     EXPECT_EQ(w.value(QStringLiteral("sender")), QStringLiteral("ESV Ostwinkel"));
@@ -243,9 +255,9 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
         SCOPED_TRACE(c.sender);
         m_settings = store::Settings(others_keys());
         SocialWindow& w = open(record);
-        w.set_value(QStringLiteral("sender"), QString::fromUtf8(c.sender));
-        w.set_mode(QStringLiteral("Kompakt"));
-        w.set_post_text(QStringLiteral("Mein Beitrag"));
+        find<QComboBox>(QStringLiteral("sender"))->setEditText(QString::fromUtf8(c.sender));
+        pick(QStringLiteral("mode"), QStringLiteral("Kompakt"));
+        find<QPlainTextEdit>(QStringLiteral("post_text"))->setPlainText(QStringLiteral("Mein Beitrag"));
         ASSERT_TRUE(w.save());
         const Json file = saved_file();
         EXPECT_EQ(file, m_settings.map());
@@ -287,7 +299,7 @@ TEST_F(SocialWindowTest, AChangedSenderRewritesTheGeneratedPostTextButNotTheUser
     sender->setEditText(QStringLiteral("Getippter Verein"));
     EXPECT_TRUE(w.post_text().contains(QStringLiteral("Getippter Verein")));
 
-    w.set_post_text(QStringLiteral("Mein eigener Text"));
+    find<QPlainTextEdit>(QStringLiteral("post_text"))->setPlainText(QStringLiteral("Mein eigener Text"));
     sender->setEditText(QStringLiteral("Noch ein Verein"));
     EXPECT_EQ(w.post_text(), QStringLiteral("Mein eigener Text"));
 }
@@ -314,7 +326,7 @@ TEST_F(SocialWindowTest, ClosingWithAnUnsavedDesignAsksFirst)
         EXPECT_TRUE(w.close());
         EXPECT_TRUE(m_dialogs.asked(QStringLiteral("yes_no_cancel")).empty());
         test::activate(&w);
-        w.set_value(QStringLiteral("accent"), QStringLiteral("#00FF00"));
+        type(QStringLiteral("accent"), QStringLiteral("#00FF00"));
         m_dialogs.answer_yes_no_cancel(c.answer);
         test::press(&w, QKeySequence(Qt::Key_Escape));
         const auto asked = m_dialogs.asked(QStringLiteral("yes_no_cancel"));
@@ -329,7 +341,7 @@ TEST_F(SocialWindowTest, EscapeInAnOpenDropDownClosesOnlyTheList)
 {
     SocialWindow& w = open(sample_match(4));
     test::activate(&w);
-    w.set_value(QStringLiteral("accent"), QStringLiteral("#00FF00"));
+    type(QStringLiteral("accent"), QStringLiteral("#00FF00"));
     auto* mode = find<QComboBox>(QStringLiteral("mode"));
     mode->showPopup();
     QWidget* popup = QApplication::activePopupWidget();
@@ -348,7 +360,7 @@ TEST_F(SocialWindowTest, EscapeInAnOpenDropDownClosesOnlyTheList)
 TEST_F(SocialWindowTest, ADesignThatDoesNotRenderIsNotStored)
 {
     SocialWindow& w = open(sample_match(4));
-    w.set_value(QStringLiteral("background"), QStringLiteral("keine Farbe"));
+    type(QStringLiteral("background"), QStringLiteral("keine Farbe"));
     EXPECT_FALSE(w.save());
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Gestaltung prüfen"));
@@ -407,7 +419,7 @@ TEST_F(SocialWindowTest, ColoursLogoAndPostTextActions)
     find<QPushButton>(QStringLiteral("default_logo_button"))->click();
     EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
 
-    w.set_post_text(QStringLiteral("bearbeitet"));
+    find<QPlainTextEdit>(QStringLiteral("post_text"))->setPlainText(QStringLiteral("bearbeitet"));
     m_dialogs.answer_yes_no(false);
     w.reset_text();
     EXPECT_EQ(w.post_text(), QStringLiteral("bearbeitet"));

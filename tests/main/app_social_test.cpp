@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "reports/parser.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,7 +47,7 @@ TEST_F(AppTest, SocialWindowGetsTheEditedMatchAndKeepsEveryOtherSetting)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(window->post_text().contains(QStringLiteral("Korrigierter Heimverein gegen")));
-    window->set_mode(QStringLiteral("Kompakt"));
+    window->findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(QStringLiteral("Kompakt"));
     ASSERT_TRUE(window->save());
     const Json file = store::read_json(QStringLiteral("settings.json"), Json(), m_data.path());
     EXPECT_EQ(file, m_app->settings().map());

@@ -54,7 +54,7 @@ TEST(DisplayScale, NoTextIsCutOffAtAnyScale)
             SCOPED_TRACE(c.name);
             const QImage shot(QDir(folder).filePath(QString::fromUtf8(c.name) + QStringLiteral(".png")));
             ASSERT_FALSE(shot.isNull());
-            const QSize size(std::lround(shot.width() / scale), std::lround(shot.height() / scale));
+            const QSize size(int(std::lround(shot.width() / scale)), int(std::lround(shot.height() / scale)));
             if (run.name == std::string("100"))
                 logical.insert(QString::fromUtf8(c.name), size);
             else if (*run.font_points == '\0') {

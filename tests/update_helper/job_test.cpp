@@ -158,9 +158,9 @@ TEST_F(HelperJob, FailuresBeforeTheInstallLeaveEverythingAsItWas)
         { "signature of another text",
             [](HelperJob& t) {
                 const QString path = QDir(t.work).filePath(QStringLiteral("update.json.sig"));
-                QByteArray signature = test::read_file(path);
-                signature[0] = signature[0] == 'A' ? 'B' : 'A';
-                test::write_file(path, signature);
+                QByteArray other = test::read_file(path);
+                other[0] = other[0] == 'A' ? 'B' : 'A';
+                test::write_file(path, other);
             },
             signature },
         { "package changed after the download",
