@@ -55,6 +55,7 @@ const char* const FOCUS_END = R"JS(function () {
   if (this.localName === 'input' && this.type === 'file') return true;
   this.scrollIntoView({ block: 'center', inline: 'nearest' });
   this.focus();
+  // a field without a caret (number, email, date) refuses a selection; it is focused all the same
   try { const n = this.value.length; this.setSelectionRange(n, n); } catch (e) {}
   return false;
 })JS";
