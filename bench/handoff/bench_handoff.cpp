@@ -86,8 +86,8 @@ int main(int argc, char** argv)
             const tarvo::store::Settings settings(
                 tarvo::Json { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } });
 
-            const char* names[] = { "picture", "browser start", "form page", "filling", "upload", "answer", "total",
-                "memory (MB)" };
+            const char* names[]
+                = { "picture", "browser start", "form page", "filling", "upload", "answer", "total", "memory (MB)" };
             std::map<std::string, std::vector<double>> stages;
             std::printf("%s\n%-4s", qPrintable(browser), "run");
             for (const char* name : names)

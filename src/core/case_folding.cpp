@@ -26,8 +26,8 @@ QString case_folded_by_table(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        const auto found = std::lower_bound(std::begin(TABLE), std::end(TABLE), c,
-            [](const Folding& row, char32_t value) { return row.from < value; });
+        const auto found = std::lower_bound(
+            std::begin(TABLE), std::end(TABLE), c, [](const Folding& row, char32_t value) { return row.from < value; });
         if (found == std::end(TABLE) || found->from != c) {
             out.append(QString::fromUcs4(&c, 1));
             continue;

@@ -2,9 +2,15 @@
 
 namespace tarvo {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
 
-QString Error::message() const { return QString::fromUtf8(what()); }
+QString Error::message() const
+{
+    return QString::fromUtf8(what());
+}
 
 namespace {
 QString with_system_text(const QString& message, const QString& system_text)
@@ -13,16 +19,20 @@ QString with_system_text(const QString& message, const QString& system_text)
         return message;
     return message + QStringLiteral(" (") + system_text + QStringLiteral(")");
 }
-}  // namespace
+} // namespace
 
 PlatformError::PlatformError(const QString& message, const QString& system_text)
-    : Error(with_system_text(message, system_text)), m_system_text(system_text)
+    : Error(with_system_text(message, system_text))
+    , m_system_text(system_text)
 {
 }
 
-PlatformError::PlatformError(const QString& message) : Error(message) {}
+PlatformError::PlatformError(const QString& message)
+    : Error(message)
+{
+}
 
-}  // namespace tarvo
+} // namespace tarvo
 
 namespace tarvo {
 

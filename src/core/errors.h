@@ -43,7 +43,7 @@ private:
     QString m_system_text;
 };
 
-}  // namespace tarvo
+} // namespace tarvo
 
 namespace tarvo {
 

@@ -33,7 +33,8 @@ void replace_file_atomically(const QString& target, const QByteArray& data, cons
         platform::replace_file_atomically(
             native_path(target), std::string_view(data.constData(), size_t(data.size())), native_path(tmp_path));
     } catch (const platform::SystemError& error) {
-        throw PlatformError(QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(shown(target)), system_text(error));
+        throw PlatformError(
+            QStringLiteral("„%1“ konnte nicht gespeichert werden.").arg(shown(target)), system_text(error));
     }
 }
 

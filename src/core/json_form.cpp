@@ -115,6 +115,9 @@ QString qstr(const Json& value)
     return QString::fromStdString(value.get<std::string>());
 }
 
-Json jstr(const QString& text) { return text.toStdString(); }
+Json jstr(const QString& text)
+{
+    return text.toStdString();
+}
 
-}  // namespace tarvo
+} // namespace tarvo

@@ -23,7 +23,7 @@ constexpr int JSON_DEPTH_LIMIT = 64;
 // JSON_DEPTH_LIMIT, checked before that level is built) becomes an InputError naming `what`.
 Json parse_json(const QByteArray& text, const QString& what);
 
-QString qstr(const Json& value);             // a JSON string as QString ("" for null)
-Json jstr(const QString& text);              // a QString as JSON string
+QString qstr(const Json& value); // a JSON string as QString ("" for null)
+Json jstr(const QString& text); // a QString as JSON string
 
-}  // namespace tarvo
+} // namespace tarvo

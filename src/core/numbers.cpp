@@ -22,4 +22,4 @@ std::optional<long long> digits_value(QStringView digits, long long max)
     return value;
 }
 
-}  // namespace tarvo
+} // namespace tarvo

@@ -7,8 +7,7 @@
 namespace tarvo {
 
 // a + b, or nothing where the sum does not fit T (never wraps)
-template <typename T>
-std::optional<T> checked_add(T a, T b)
+template <typename T> std::optional<T> checked_add(T a, T b)
 {
     T sum;
     if (__builtin_add_overflow(a, b, &sum))
@@ -17,8 +16,7 @@ std::optional<T> checked_add(T a, T b)
 }
 
 // a × b, or nothing where the product does not fit T (never wraps)
-template <typename T>
-std::optional<T> checked_mul(T a, T b)
+template <typename T> std::optional<T> checked_mul(T a, T b)
 {
     T product;
     if (__builtin_mul_overflow(a, b, &product))
@@ -32,4 +30,4 @@ std::optional<T> checked_mul(T a, T b)
 // character that is no decimal digit, a lone surrogate, or a value above `max`.
 std::optional<long long> digits_value(QStringView digits, long long max);
 
-}  // namespace tarvo
+} // namespace tarvo

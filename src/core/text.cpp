@@ -11,7 +11,10 @@
 
 namespace tarvo {
 
-QString trimmed(const QString& text) { return text.trimmed(); }
+QString trimmed(const QString& text)
+{
+    return text.trimmed();
+}
 
 QString case_folded(const QString& text)
 {
@@ -24,11 +27,11 @@ QString case_folded(const QString& text)
     std::vector<UChar> out(size_t(text.size()) * 3 + 16);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t n = u_strFoldCase(out.data(), int32_t(out.size()), reinterpret_cast<const UChar*>(text.utf16()),
-                                    int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
+        int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status))
         return text.toCaseFolded();
     return QString(reinterpret_cast<const QChar*>(out.data()), n);
 #endif
 }
 
-}  // namespace tarvo
+} // namespace tarvo

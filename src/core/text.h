@@ -10,4 +10,4 @@ QString trimmed(const QString& text);
 // Full Unicode case folding ("Straße" and "STRASSE" fold to the same text).
 QString case_folded(const QString& text);
 
-}  // namespace tarvo
+} // namespace tarvo

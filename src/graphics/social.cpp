@@ -74,8 +74,8 @@ QString export_pages(const reports::MatchRecord& record, const Json& settings, c
     std::error_code ec;
     const bool created = std::filesystem::create_directory(std::filesystem::path(target.toStdU16String()), ec);
     if (ec)
-        throw PlatformError(QStringLiteral("Der Exportordner „%1“ kann nicht angelegt werden.").arg(target),
-            system_text(ec));
+        throw PlatformError(
+            QStringLiteral("Der Exportordner „%1“ kann nicht angelegt werden.").arg(target), system_text(ec));
     if (!created)
         throw PlatformError(QStringLiteral("Der Exportordner „%1“ existiert bereits.").arg(target));
     for (qsizetype n = 0; n < pages.size(); ++n) {

@@ -98,10 +98,11 @@ BidiBrowser::BidiBrowser(
         };
         try {
             m_remote->call("session.new",
-                { { "capabilities", { { "alwaysMatch", { { "acceptInsecureCerts", false } } } } } }, {}, BIDI_START_TIME);
+                { { "capabilities", { { "alwaysMatch", { { "acceptInsecureCerts", false } } } } } }, {},
+                BIDI_START_TIME);
         } catch (const RemoteError& e) {
-            throw OperationError(remote_control_refused(name) + QStringLiteral(" (") + QString::fromStdString(e.detail())
-                + QStringLiteral(")"));
+            throw OperationError(remote_control_refused(name) + QStringLiteral(" (")
+                + QString::fromStdString(e.detail()) + QStringLiteral(")"));
         }
         m_remote->call("session.subscribe", { { "events", { "browsingContext.contextDestroyed" } } });
         const nlohmann::json tree = m_remote->call("browsingContext.getTree", { { "maxDepth", 0 } });
@@ -142,7 +143,8 @@ int BidiBrowser::wait_for_port()
     }
 }
 
-nlohmann::json BidiBrowser::command(const std::string& method, const nlohmann::json& params, std::chrono::milliseconds timeout)
+nlohmann::json BidiBrowser::command(
+    const std::string& method, const nlohmann::json& params, std::chrono::milliseconds timeout)
 {
     const QString closed = name() + QStringLiteral(": Das Browserfenster wurde geschlossen.");
     if (m_tab_gone)
@@ -256,7 +258,8 @@ void BidiBrowser::insert_text(const Element&, const QString& text)
         keys.push_back({ { "type", "keyUp" }, { "value", key } });
     }
     command("input.performActions",
-        { { "context", m_context }, { "actions", { { { "type", "key" }, { "id", "keyboard" }, { "actions", keys } } } } });
+        { { "context", m_context },
+            { "actions", { { { "type", "key" }, { "id", "keyboard" }, { "actions", keys } } } } });
 }
 
 void BidiBrowser::set_file(const Element& element, const QString& path)
@@ -268,8 +271,9 @@ void BidiBrowser::set_file(const Element& element, const QString& path)
 
 void BidiBrowser::click_at(double x, double y)
 {
-    const nlohmann::json steps = nlohmann::json::array({ { { "type", "pointerMove" }, { "x", int(x) }, { "y", int(y) } },
-        { { "type", "pointerDown" }, { "button", 0 } }, { { "type", "pointerUp" }, { "button", 0 } } });
+    const nlohmann::json steps
+        = nlohmann::json::array({ { { "type", "pointerMove" }, { "x", int(x) }, { "y", int(y) } },
+            { { "type", "pointerDown" }, { "button", 0 } }, { { "type", "pointerUp" }, { "button", 0 } } });
     command("input.performActions",
         { { "context", m_context },
             { "actions",

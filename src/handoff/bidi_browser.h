@@ -12,8 +12,8 @@ namespace tarvo::handoff {
 // writes into the fresh profile.
 class BidiBrowser final : public LaunchedBrowser {
 public:
-    BidiBrowser(const QString& name, const QStringList& arguments,
-        const std::function<void(const QString&)>& prepare_profile);
+    BidiBrowser(
+        const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile);
     ~BidiBrowser() override;
 
     void open(const QString& address) override;

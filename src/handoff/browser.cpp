@@ -219,7 +219,8 @@ void Browser::click(const Element& element)
     if (!box.is_array() || box.size() != 4 || !box[0].is_number() || !box[1].is_number())
         throw OperationError(m_name + QStringLiteral(": Die Lage eines Elements der Seite ist unbekannt."));
     if (box[2].get<double>() <= 0 || box[3].get<double>() <= 0)
-        throw OperationError(m_name + QStringLiteral(": Ein Element der Seite ist nicht sichtbar und kann nicht angeklickt werden."));
+        throw OperationError(
+            m_name + QStringLiteral(": Ein Element der Seite ist nicht sichtbar und kann nicht angeklickt werden."));
     click_at(box[0].get<double>(), box[1].get<double>());
 }
 
@@ -267,7 +268,8 @@ void Browser::select_by_value(const Element& select, const QString& value)
 
 QString headless_argument(const QString& browser)
 {
-    return known(browser) == store::BrowserKind::Firefox ? QStringLiteral("-headless") : QStringLiteral("--headless=new");
+    return known(browser) == store::BrowserKind::Firefox ? QStringLiteral("-headless")
+                                                         : QStringLiteral("--headless=new");
 }
 
 std::unique_ptr<Browser> start_browser(

@@ -47,8 +47,8 @@ CdpBrowser::CdpBrowser(
     // question for the desktop's keyring (the profile stores nothing worth protecting)
     std::vector<std::string> args { "--remote-debugging-pipe",
         "--user-data-dir=" + QDir::toNativeSeparators(m_profile_path).toStdString(), "--no-first-run",
-        "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--disable-default-apps", "--password-store=basic" };
+        "--no-default-browser-check", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-default-apps", "--password-store=basic" };
     if (store::browser_named(name) == store::BrowserKind::Edge)
         args.emplace_back("--edge-skip-compat-layer-relaunch"); // a relaunched Edge would lose the pipe
     const platform::ControlPipe pipe { "--remote-debugging-io-pipes=" };
@@ -62,7 +62,8 @@ CdpBrowser::CdpBrowser(
         m_remote->call("Target.setDiscoverTargets", { { "discover", true } }, {}, CDP_START_TIME);
     } catch (const BrowserGone&) {
         quit();
-        throw OperationError(name + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name));
+        throw OperationError(
+            name + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name));
     } catch (const OperationError&) {
         quit();
         throw OperationError(remote_control_refused(name));
@@ -127,7 +128,8 @@ nlohmann::json CdpBrowser::page(const std::string& method, const nlohmann::json&
         throw OperationError(closed);
     try {
         // a tab that closes while a command waits on it never answers
-        return m_remote->call(method, params, m_session, std::chrono::seconds(60), [this] { return m_page_gone.load(); });
+        return m_remote->call(
+            method, params, m_session, std::chrono::seconds(60), [this] { return m_page_gone.load(); });
     } catch (const CallAbandoned&) {
         throw OperationError(closed);
     } catch (const RemoteError& e) {
@@ -148,7 +150,8 @@ void CdpBrowser::open(const QString& address)
     const bool warning_page = error.rfind("net::ERR_CERT_", 0) == 0 || error.rfind("net::ERR_SSL_", 0) == 0;
     if (!error.empty() && !warning_page)
         throw OperationError(name() + QStringLiteral(": Die Seite „") + address
-            + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(error) + QStringLiteral(")."));
+            + QStringLiteral("“ konnte nicht geöffnet werden (") + QString::fromStdString(error)
+            + QStringLiteral(")."));
     const std::string loader = result.value("loaderId", std::string());
     if (loader.empty())
         return; // a jump within the page
@@ -174,7 +177,8 @@ nlohmann::json CdpBrowser::run_script(
 {
     if (!self)
         return page("Runtime.evaluate",
-            { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" }, { "returnByValue", by_value } });
+            { { "expression", "(" + function + ").apply(null, " + arguments.dump() + ")" },
+                { "returnByValue", by_value } });
     nlohmann::json args = nlohmann::json::array();
     for (const nlohmann::json& argument : arguments)
         args.push_back({ { "value", argument } });
@@ -198,7 +202,8 @@ nlohmann::json CdpBrowser::call(const Element* self, const std::string& function
 }
 
 // The result of a script as a remote object (not as a value).
-nlohmann::json CdpBrowser::remote_result(const Element* self, const std::string& function, const nlohmann::json& arguments)
+nlohmann::json CdpBrowser::remote_result(
+    const Element* self, const std::string& function, const nlohmann::json& arguments)
 {
     const nlohmann::json result = run_script(self, function, arguments, false);
     if (result.contains("exceptionDetails"))
@@ -222,7 +227,8 @@ std::vector<Element> CdpBrowser::call_for_elements(
     const std::string array = remote_result(self, function, arguments).value("objectId", std::string());
     if (array.empty())
         return {};
-    const nlohmann::json properties = page("Runtime.getProperties", { { "objectId", array }, { "ownProperties", true } });
+    const nlohmann::json properties
+        = page("Runtime.getProperties", { { "objectId", array }, { "ownProperties", true } });
     // the list itself is not needed any more; nobody waits for that answer
     m_remote->send_only("Runtime.releaseObject", { { "objectId", array } }, m_session);
     std::map<int, Element> by_index;

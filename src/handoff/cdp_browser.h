@@ -13,8 +13,8 @@ namespace tarvo::handoff {
 // is opened, so no other local program can take the browser over.
 class CdpBrowser final : public LaunchedBrowser {
 public:
-    CdpBrowser(const QString& name, const QStringList& arguments,
-        const std::function<void(const QString&)>& prepare_profile);
+    CdpBrowser(
+        const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile);
     ~CdpBrowser() override;
 
     void open(const QString& address) override;

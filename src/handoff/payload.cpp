@@ -14,18 +14,18 @@ QString without_leading_zero(const QString& part)
     return ok ? QString::number(v) : part;
 }
 
-}  // namespace
+} // namespace
 
 Payload payload(const reports::MatchRecord& r)
 {
     Payload p;
     p.text = {
-        {QStringLiteral("heim"), r.home},
-        {QStringLiteral("gast"), r.away},
-        {QStringLiteral("mannschaftspunkte"), reports::point_result(r.mp)},
-        {QStringLiteral("ergebnis"), r.result},
-        {QStringLiteral("bemerkungen"), r.report},
-        {QStringLiteral("auswechselspieler"), r.substitutes.value_or(QString())},
+        { QStringLiteral("heim"), r.home },
+        { QStringLiteral("gast"), r.away },
+        { QStringLiteral("mannschaftspunkte"), reports::point_result(r.mp) },
+        { QStringLiteral("ergebnis"), r.result },
+        { QStringLiteral("bemerkungen"), r.report },
+        { QStringLiteral("auswechselspieler"), r.substitutes.value_or(QString()) },
     };
     int i = 0;
     for (const reports::StarterRow& row : r.rows) {
@@ -36,12 +36,12 @@ Payload payload(const reports::MatchRecord& r)
     }
     const QStringList date = r.date.split(QLatin1Char('.'));
     p.select = {
-        {QStringLiteral("datum-day"), without_leading_zero(date.value(0))},
-        {QStringLiteral("datum-month"), without_leading_zero(date.value(1))},
-        {QStringLiteral("datum-year"), date.value(2)},
-        {QStringLiteral("spieltag"), r.day},
+        { QStringLiteral("datum-day"), without_leading_zero(date.value(0)) },
+        { QStringLiteral("datum-month"), without_leading_zero(date.value(1)) },
+        { QStringLiteral("datum-year"), date.value(2) },
+        { QStringLiteral("spieltag"), r.day },
     };
     return p;
 }
 
-}  // namespace tarvo::handoff
+} // namespace tarvo::handoff

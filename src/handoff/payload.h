@@ -9,14 +9,14 @@
 
 namespace tarvo::handoff {
 
-using FieldList = std::vector<std::pair<QString, QString>>;  // ordered key -> text
+using FieldList = std::vector<std::pair<QString, QString>>; // ordered key -> text
 
 struct Payload {
-    FieldList text;    // typed into "edit-submitted-" + key
-    FieldList select;  // option values selected
+    FieldList text; // typed into "edit-submitted-" + key
+    FieldList select; // option values selected
 };
 
 // Maps a checked submission copy onto the webform's fields.
 Payload payload(const reports::MatchRecord& record);
 
-}  // namespace tarvo::handoff
+} // namespace tarvo::handoff

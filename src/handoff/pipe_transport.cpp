@@ -20,7 +20,8 @@ struct PipeTransport::State {
 
 namespace {
 
-void read_messages(const std::shared_ptr<platform::ProcessTree>& process, const std::shared_ptr<PipeTransport::State>& state)
+void read_messages(
+    const std::shared_ptr<platform::ProcessTree>& process, const std::shared_ptr<PipeTransport::State>& state)
 {
     std::string pending;
     std::vector<char> buffer(64 * 1024);

@@ -11,8 +11,8 @@ RemoteSession::RemoteSession(QString browser, Dialect dialect, std::unique_ptr<T
 
 void RemoteSession::gone() const
 {
-    throw BrowserGone(
-        QStringLiteral("Die Verbindung zu ") + m_browser + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
+    throw BrowserGone(QStringLiteral("Die Verbindung zu ") + m_browser
+        + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
 }
 
 bool RemoteSession::handle_next(Clock::time_point until)

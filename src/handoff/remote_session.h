@@ -85,8 +85,7 @@ public:
     bool wait_for(const std::function<bool()>& done, Clock::time_point until);
 
     // Called for every event, inside call or wait_for: its method, params and (DevTools) session.
-    std::function<void(const std::string& method, const nlohmann::json& params, const std::string& session)>
-        on_event;
+    std::function<void(const std::string& method, const nlohmann::json& params, const std::string& session)> on_event;
     bool ended() const { return m_ended; }
 
 private:

@@ -30,7 +30,7 @@ std::unique_ptr<Browser> create_driver(
 
 // A complete test login in a fresh headless session that only opens the first form's page;
 // returns the success text or fails with LoginError. Nothing is submitted.
-QString test_login(const QString& browser, const QString& username, const QString& password,
-    const BrowserOptions& options = {});
+QString test_login(
+    const QString& browser, const QString& username, const QString& password, const BrowserOptions& options = {});
 
 } // namespace tarvo::handoff

@@ -258,8 +258,8 @@ private:
             return finish(answer);
         } catch (const std::exception& e) {
             const auto* error = dynamic_cast<const Error*>(&e);
-            throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ") + TRANSFER_SITE
-                + QStringLiteral(" prüfen. ") + (error ? error->message() : platform_text(e.what())));
+            throw OperationError(QStringLiteral("Übermittlungsstatus unklar. Vor einem erneuten Versuch auf ")
+                + TRANSFER_SITE + QStringLiteral(" prüfen. ") + (error ? error->message() : platform_text(e.what())));
         }
     }
 

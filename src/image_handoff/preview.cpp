@@ -1,8 +1,8 @@
 #include "image_handoff/preview.h"
 
 #include "core/errors.h"
-#include "image_handoff/image_handoff.h"
 #include "http/curl_handle.h"
+#include "image_handoff/image_handoff.h"
 
 #include <QBuffer>
 #include <QImageReader>

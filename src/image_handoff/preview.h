@@ -26,8 +26,8 @@ QString preview_failure_message();
 // MAX_PREVIEW_BYTES of body, more than MAX_PREVIEW_PIXELS in the picture's header, an error
 // status, a network failure or the time-out raise one of the program's errors. `options` may add
 // trust in a test CA and steer the connection; verification always stays on.
-QImage fetch_preview(const QString& address, const http::HttpOptions& options = {},
-    std::chrono::milliseconds timeout = PREVIEW_TIMEOUT);
+QImage fetch_preview(
+    const QString& address, const http::HttpOptions& options = {}, std::chrono::milliseconds timeout = PREVIEW_TIMEOUT);
 
 // Decodes picture bytes whose header names at most MAX_PREVIEW_PIXELS, shrinks them to fit
 // PREVIEW_BOX (never enlarging, keeping proportions) and converts them to RGB.

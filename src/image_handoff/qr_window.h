@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json_form.h"
+#include "http/http.h"
 #include "store/history.h"
 #include "ui/event_queue.h"
-#include "http/http.h"
 
 #include <QImage>
 #include <QString>

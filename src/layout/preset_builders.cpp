@@ -71,8 +71,7 @@ Json PresetFrame::start() const
     Json t = Json::object();
     t["version"] = 1;
     t["count"] = count;
-    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + ratio + u(" · ")
-        + role_word(role));
+    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + ratio + u(" · ") + role_word(role));
     t["mode"] = jstr(mode);
     t["format"] = jstr(format);
     t["role"] = jstr(role);

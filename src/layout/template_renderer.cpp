@@ -127,7 +127,7 @@ Rendered render_template(const reports::MatchRecord& record, const Json& setting
     const Json effective = canvas::overlay(canvas::merged_settings(settings), t.value("theme", Json::object()));
     const auto [canvas_w, canvas_h] = template_canvas(t);
     const int repeat = template_repeat(t);
-    if (row_start < 0 || row_start > rows - repeat)  // never row_start + repeat: it may leave int
+    if (row_start < 0 || row_start > rows - repeat) // never row_start + repeat: it may leave int
         throw InputError(QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     canvas::Graphic graphic(QSize(canvas_w, canvas_h), effective);
 

@@ -141,7 +141,7 @@ void draw_text(RenderContext& ctx, QPainter& p, const TextStyle& style, const QS
         const QString& line = lines[j];
         const double advance = face.metrics.horizontalAdvance(line);
         const double ink = std::ceil(advance) + 4;
-        if (!(ink <= 16000))  // before it becomes an int: a long text may measure beyond int
+        if (!(ink <= 16000)) // before it becomes an int: a long text may measure beyond int
             throw InputError(QStringLiteral("Text ist zu lang."));
         const int ink_width = std::max(1, int(ink));
         const int top = round_half_even(box.y() + j * (face.size + 8));

@@ -2,11 +2,11 @@
 
 #include "core/json_form.h"
 #include "handoff/login_window.h"
+#include "http/http.h"
 #include "reports/match_record.h"
 #include "store/settings.h"
 #include "ui/dialogs.h"
 #include "ui/event_queue.h"
-#include "http/http.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "main/program.h"
 
+#include "http/http.h"
 #include "main/command_line.h"
 #include "main/start_modes.h"
 #include "platform/process_end.h"
@@ -7,7 +8,6 @@
 #include "ui/application.h"
 #include "ui/translation.h"
 #include "ui/worker.h"
-#include "http/http.h"
 #include "update_core/runtime.h"
 
 #include <QApplication>

@@ -70,8 +70,8 @@ bool group_has_live_member(pid_t group)
         char state = 0;
         int parent = 0;
         int pgrp = 0;
-        if (rest && std::sscanf(rest + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group
-            && state != 'Z' && state != 'X') {
+        if (rest && std::sscanf(rest + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group && state != 'Z'
+            && state != 'X') {
             found = true;
             break;
         }

@@ -5,25 +5,23 @@
 namespace tarvo::reports {
 
 const QList<FormEntry> FORMS = {
-    {QStringLiteral("Männer – 6er"), QStringLiteral("150"),
-     {QStringLiteral("Bayernliga Nord Männer"), QStringLiteral("Landesliga Nord Männer"),
-      QStringLiteral("Bezirksoberliga Ofr. Männer"), QStringLiteral("Bezirksliga Ofr. Männer")},
-     6},
-    {QStringLiteral("Männer – 4er"), QStringLiteral("151"),
-     {QStringLiteral("Bezirksliga A Männer"), QStringLiteral("Kreisliga Nord Männer"),
-      QStringLiteral("Kreisklasse Nord Männer"), QStringLiteral("Kreisklasse A Nord Männer"),
-      QStringLiteral("Kreisklasse B Nord Männer")},
-     4},
-    {QStringLiteral("Frauen – 6er"), QStringLiteral("243"),
-     {QStringLiteral("Landesliga Nord Frauen"), QStringLiteral("BOL (vor 2023/2024)")},
-     6},
-    {QStringLiteral("Frauen – 4er"), QStringLiteral("153"),
-     {QStringLiteral("Bezirksoberliga Frauen"), QStringLiteral("Bezirksliga A Frauen"),
-      QStringLiteral("Kreisliga Nord Frauen")},
-     4},
-    {QStringLiteral("Jugend – 4er"), QStringLiteral("158"),
-     {QStringLiteral("U19 Bezirksliga N/O"), QStringLiteral("U14 Bezirksliga N/O")},
-     4},
+    { QStringLiteral("Männer – 6er"), QStringLiteral("150"),
+        { QStringLiteral("Bayernliga Nord Männer"), QStringLiteral("Landesliga Nord Männer"),
+            QStringLiteral("Bezirksoberliga Ofr. Männer"), QStringLiteral("Bezirksliga Ofr. Männer") },
+        6 },
+    { QStringLiteral("Männer – 4er"), QStringLiteral("151"),
+        { QStringLiteral("Bezirksliga A Männer"), QStringLiteral("Kreisliga Nord Männer"),
+            QStringLiteral("Kreisklasse Nord Männer"), QStringLiteral("Kreisklasse A Nord Männer"),
+            QStringLiteral("Kreisklasse B Nord Männer") },
+        4 },
+    { QStringLiteral("Frauen – 6er"), QStringLiteral("243"),
+        { QStringLiteral("Landesliga Nord Frauen"), QStringLiteral("BOL (vor 2023/2024)") }, 6 },
+    { QStringLiteral("Frauen – 4er"), QStringLiteral("153"),
+        { QStringLiteral("Bezirksoberliga Frauen"), QStringLiteral("Bezirksliga A Frauen"),
+            QStringLiteral("Kreisliga Nord Frauen") },
+        4 },
+    { QStringLiteral("Jugend – 4er"), QStringLiteral("158"),
+        { QStringLiteral("U19 Bezirksliga N/O"), QStringLiteral("U14 Bezirksliga N/O") }, 4 },
 };
 
 const FormEntry* find_form(const QString& name)
@@ -36,12 +34,13 @@ const FormEntry* find_form(const QString& name)
 
 Json to_json(const SideStats& s)
 {
-    return Json{{"volle", s.volle}, {"abr", s.abr}, {"fe", s.fe}, {"bonus", s.bonus}};
+    return Json { { "volle", s.volle }, { "abr", s.abr }, { "fe", s.fe }, { "bonus", s.bonus } };
 }
 
 Json to_json(const SetRecord& s)
 {
-    return Json{{"volle", s.volle}, {"abr", s.abr}, {"fe", s.fe}, {"holz", s.holz}, {"sp", s.sp}, {"bonus", s.bonus}};
+    return Json { { "volle", s.volle }, { "abr", s.abr }, { "fe", s.fe }, { "holz", s.holz }, { "sp", s.sp },
+        { "bonus", s.bonus } };
 }
 
 namespace {
@@ -52,7 +51,7 @@ Json sets_json(const std::vector<SetRecord>& sets)
         list.push_back(to_json(s));
     return list;
 }
-}  // namespace
+} // namespace
 
 Json to_json(const StarterRow& r)
 {
@@ -91,7 +90,7 @@ Json to_json(const MatchRecord& m)
         rows.push_back(to_json(r));
     j["rows"] = rows;
     j["report"] = jstr(m.report);
-    j["team_stats"] = Json{{"home", to_json(m.team_stats.home)}, {"away", to_json(m.team_stats.away)}};
+    j["team_stats"] = Json { { "home", to_json(m.team_stats.home) }, { "away", to_json(m.team_stats.away) } };
     if (m.substitutes)
         j["substitutes"] = jstr(*m.substitutes);
     if (m.image_report)
@@ -103,7 +102,8 @@ namespace {
 
 [[noreturn]] void bad(const char* key)
 {
-    throw InputError(QStringLiteral("Spielbericht-Daten ungültig: Feld „%1“ hat den falschen Typ.").arg(QString::fromUtf8(key)));
+    throw InputError(
+        QStringLiteral("Spielbericht-Daten ungültig: Feld „%1“ hat den falschen Typ.").arg(QString::fromUtf8(key)));
 }
 
 QString text_at(const Json& j, const char* key)
@@ -145,7 +145,7 @@ const Json& object_at(const Json& j, const char* key)
 
 SideStats stats_from(const Json& j)
 {
-    return {int_at(j, "volle"), int_at(j, "abr"), int_at(j, "fe"), int_at(j, "bonus")};
+    return { int_at(j, "volle"), int_at(j, "abr"), int_at(j, "fe"), int_at(j, "bonus") };
 }
 
 std::vector<SetRecord> sets_from(const Json& j, const char* key)
@@ -158,13 +158,13 @@ std::vector<SetRecord> sets_from(const Json& j, const char* key)
     for (const Json& s : j[key]) {
         if (!s.is_object())
             bad(key);
-        sets.push_back({int_at(s, "volle"), int_at(s, "abr"), int_at(s, "fe"), int_at(s, "holz"), number_at(s, "sp"),
-                        int_at(s, "bonus")});
+        sets.push_back({ int_at(s, "volle"), int_at(s, "abr"), int_at(s, "fe"), int_at(s, "holz"), number_at(s, "sp"),
+            int_at(s, "bonus") });
     }
     return sets;
 }
 
-}  // namespace
+} // namespace
 
 MatchRecord record_from_json(const Json& j)
 {
@@ -210,7 +210,7 @@ MatchRecord record_from_json(const Json& j)
     }
     m.report = text_at(j, "report");
     const Json& team = object_at(j, "team_stats");
-    m.team_stats = {stats_from(object_at(team, "home")), stats_from(object_at(team, "away"))};
+    m.team_stats = { stats_from(object_at(team, "home")), stats_from(object_at(team, "away")) };
     if (j.contains("substitutes"))
         m.substitutes = text_at(j, "substitutes");
     if (j.contains("image_report"))
@@ -218,4 +218,4 @@ MatchRecord record_from_json(const Json& j)
     return m;
 }
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

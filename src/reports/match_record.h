@@ -13,10 +13,10 @@ namespace tarvo::reports {
 
 // One match-report webform of the association website.
 struct FormEntry {
-    QString name;         // "Männer – 6er" (en dash)
-    QString node;         // webform node id
-    QStringList leagues;  // in the order of the league choice
-    int starters = 0;     // starter rows a record of this form must have
+    QString name; // "Männer – 6er" (en dash)
+    QString node; // webform node id
+    QStringList leagues; // in the order of the league choice
+    int starters = 0; // starter rows a record of this form must have
 };
 
 // The five webforms, in the order the main window offers them.
@@ -32,7 +32,7 @@ struct SetRecord {
     int fe = 0;
     int holz = 0;
     double sp = 0;
-    int bonus = 0;  // holz - volle - abr
+    int bonus = 0; // holz - volle - abr
     bool operator==(const SetRecord&) const = default;
 };
 
@@ -46,9 +46,9 @@ struct SideStats {
 
 // One starter position with both sides of the duel.
 struct StarterRow {
-    QString home;  // "E. Mustermann + M.-M. Mustermann 498 (B)"
+    QString home; // "E. Mustermann + M.-M. Mustermann 498 (B)"
     QString away;
-    QString sp;    // "2,5:1,5"
+    QString sp; // "2,5:1,5"
     int home_total = 0;
     int away_total = 0;
     int home_parts = 0;
@@ -99,4 +99,4 @@ Json to_json(const MatchRecord& record);
 // The reverse; missing keys take their empty values. Raises InputError on a value of the wrong type.
 MatchRecord record_from_json(const Json& value);
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

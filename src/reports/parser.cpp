@@ -99,7 +99,7 @@ QString side_text(const QStringList& names, int holz, int bonus)
 
 SetRecord set_record(int volle, int abr, int fe, int holz, double sp)
 {
-    return {volle, abr, fe, holz, sp, holz - volle - abr};
+    return { volle, abr, fe, holz, sp, holz - volle - abr };
 }
 
 // One starter position; false when the block holds none.
@@ -135,12 +135,12 @@ bool read_block(const QString& block, StarterRow& row)
 
     for (const auto& m : all_matches(HOME_LINE, left))
         row.home_sets.push_back(set_record(to_int(m.captured(1)), to_int(m.captured(2)), to_int(m.captured(3)),
-                                           to_int(m.captured(4)), to_points(m.captured(5))));
+            to_int(m.captured(4)), to_points(m.captured(5))));
     const auto right_away = all_matches(AWAY_LINE, right);
     for (qsizetype i = 0; i + 1 < right_away.size(); ++i) {
         const auto& m = right_away[i];
         row.away_sets.push_back(set_record(to_int(m.captured(5)), to_int(m.captured(4)), to_int(m.captured(3)),
-                                           to_int(m.captured(2)), to_points(m.captured(1))));
+            to_int(m.captured(2)), to_points(m.captured(1))));
     }
     if (row.home_sets.size() != 4 || row.away_sets.size() != 4)
         throw InputError(QStringLiteral("Vier Sätze je Starter konnten nicht erkannt werden."));
@@ -152,8 +152,8 @@ bool read_block(const QString& block, StarterRow& row)
     row.away_total = ah;
     row.home_parts = sum(sum(hv, ha), home_bonus);
     row.away_parts = sum(sum(av, aa), away_bonus);
-    row.home_stats = {hv, ha, hf, home_bonus};
-    row.away_stats = {av, aa, af, away_bonus};
+    row.home_stats = { hv, ha, hf, home_bonus };
+    row.away_stats = { av, aa, af, away_bonus };
     return true;
 }
 
@@ -170,7 +170,8 @@ QStringList starter_blocks(const QString& body)
     // the patterns only on rows that can match them: a row of numbers starts with a digit, a home row
     // holds its points after the last blank, an away row before the first
     const auto home_row = [](const QString& line) {
-        return !line.isEmpty() && line[0].isDigit() && line.indexOf(QLatin1Char(',')) > line.lastIndexOf(QLatin1Char(' '))
+        return !line.isEmpty() && line[0].isDigit()
+            && line.indexOf(QLatin1Char(',')) > line.lastIndexOf(QLatin1Char(' '))
             && rx(HOME_LINE).match(line).hasMatch();
     };
     const auto away_row = [](const QString& line) {
@@ -212,9 +213,11 @@ struct LeagueAlias {
     const char* term;
 };
 constexpr LeagueAlias ALIASES[] = {
-    {"Kreisliga", "Kreisliga Nord"},     {"Bezirksliga", "Bezirksliga Ofr."},
-    {"Bezirksoberliga", "Bezirksoberliga"}, {"Kreisklasse", "Kreisklasse Nord"},
-    {"Bezirksliga A N/O", "Bezirksliga A"},
+    { "Kreisliga", "Kreisliga Nord" },
+    { "Bezirksliga", "Bezirksliga Ofr." },
+    { "Bezirksoberliga", "Bezirksoberliga" },
+    { "Kreisklasse", "Kreisklasse Nord" },
+    { "Bezirksliga A N/O", "Bezirksliga A" },
 };
 
 QString find_league(const FormEntry& form, const QString& category, const QString& source_league)
@@ -237,8 +240,8 @@ QString find_league(const FormEntry& form, const QString& category, const QStrin
 // Infinity and NaN are numbers to a decimal reader, which then refuses them as no finite point value
 bool non_finite_word(const QString& token)
 {
-    static const QRegularExpression word(QStringLiteral("^[+-]?(inf(inity)?|s?nan[0-9]*)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression word(
+        QStringLiteral("^[+-]?(inf(inity)?|s?nan[0-9]*)$"), QRegularExpression::CaseInsensitiveOption);
     return word.match(token).hasMatch();
 }
 
@@ -250,7 +253,7 @@ void add(SideStats& total, const SideStats& s)
     total.bonus = sum(total.bonus, s.bonus);
 }
 
-}  // namespace
+} // namespace
 
 MatchRecord parse_text(const QString& text, const QString& source)
 {
@@ -272,7 +275,7 @@ MatchRecord parse_text(const QString& text, const QString& source)
     if (newline >= 0 && footer_at > newline)
         body = text.mid(newline + 1, footer_at - newline - 1);
     else if (newline >= 0 && footer_at < 0)
-        search(FOOTER, text);  // no footer at all: the footer's own failure
+        search(FOOTER, text); // no footer at all: the footer's own failure
 
     for (const QString& block : starter_blocks(body)) {
         StarterRow row;
@@ -286,13 +289,14 @@ MatchRecord parse_text(const QString& text, const QString& source)
     if (tokens.size() < 13)
         throw InputError(QStringLiteral("Die Fußzeile des Spielberichts („TP :“) ist unvollständig."));
     m.result = tokens[7] + QLatin1Char(':') + tokens[12];
-    for (const QString& token : {tokens[9], tokens[10]}) {
+    for (const QString& token : { tokens[9], tokens[10] }) {
         try {
             point_result(token);
         } catch (const InputError&) {
             if (non_finite_word(token))
-                throw;  // the point reader's own "Ungültiger Punktwert"
-            throw InputError(QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen."));
+                throw; // the point reader's own "Ungültiger Punktwert"
+            throw InputError(
+                QStringLiteral("Die Mannschaftspunkte in der Fußzeile des Spielberichts sind keine Zahlen."));
         }
     }
     m.mp = point_result(tokens[9] + QLatin1Char(':') + tokens[10]);
@@ -327,11 +331,11 @@ MatchRecord parse(const QString& path)
 {
     const QString text = pdf_text(path);
     const QString shown = QFileInfo(path).fileName();
-    if (text.trimmed().isEmpty())  // a scanned page or a photo saved as PDF
+    if (text.trimmed().isEmpty()) // a scanned page or a photo saved as PDF
         throw InputError(QStringLiteral("Die PDF-Datei „%1“ enthält keinen Text (vielleicht ein eingescanntes Bild). "
                                         "Bitte den Spielbericht als PDF aus dem Ergebnisprogramm speichern.")
                              .arg(shown));
     return parse_text(text, shown);
 }
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

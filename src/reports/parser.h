@@ -19,4 +19,4 @@ QString short_name(const QString& name);
 // Rewrites point values joined by ":" exactly with a decimal comma ("4,0:0" -> "4:0", "2.50" -> "2,5").
 QString point_result(const QString& value);
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

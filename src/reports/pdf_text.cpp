@@ -18,9 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
-#include <mutex>
 
 namespace tarvo::reports {
 
@@ -97,14 +97,19 @@ public:
         // page's /Rotate and a rotated text matrix both turn it, and turning it back gives the upright page
         const double* tm = state->getTextMat();
         state->transformDelta(tm[0], tm[1], &bx, &by);
-        const int direction = std::abs(bx) >= std::abs(by) ? (bx >= 0 ? 0 : 2) : (by >= 0 ? 1 : 3); // right, down, left, up
+        const int direction
+            = std::abs(bx) >= std::abs(by) ? (bx >= 0 ? 0 : 2) : (by >= 0 ? 1 : 3); // right, down, left, up
         // (along, down) = the device point turned back by `direction` quarter turns
         const auto upright = [direction](double px, double py) {
             switch (direction) {
-            case 1: return std::pair(py, -px);
-            case 2: return std::pair(-px, -py);
-            case 3: return std::pair(-py, px);
-            default: return std::pair(px, py);
+            case 1:
+                return std::pair(py, -px);
+            case 2:
+                return std::pair(-px, -py);
+            case 3:
+                return std::pair(-py, px);
+            default:
+                return std::pair(px, py);
             }
         };
         const auto [along, down] = upright(tx, ty);
@@ -143,8 +148,10 @@ private:
                 size = std::max(size, glyphs[next].size);
                 ++next;
             }
-            std::sort(glyphs.begin() + qsizetype(row), glyphs.begin() + qsizetype(next),
-                [](const Glyph& a, const Glyph& b) { return a.along != b.along ? a.along < b.along : a.order < b.order; });
+            std::sort(
+                glyphs.begin() + qsizetype(row), glyphs.begin() + qsizetype(next), [](const Glyph& a, const Glyph& b) {
+                    return a.along != b.along ? a.along < b.along : a.order < b.order;
+                });
             const QString line = row_text(glyphs.data() + row, glyphs.data() + next);
             if (!line.isEmpty())
                 lines.append(line);

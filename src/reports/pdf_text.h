@@ -11,4 +11,4 @@ namespace tarvo::reports {
 // InputError when the file is not a readable PDF.
 QString pdf_text(const QString& path);
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

@@ -23,7 +23,10 @@ QString short_name(const QString& name)
 
 namespace {
 
-[[noreturn]] void invalid() { throw InputError(QStringLiteral("Ungültiger Punktwert")); }
+[[noreturn]] void invalid()
+{
+    throw InputError(QStringLiteral("Ungültiger Punktwert"));
+}
 
 // Hand-written: exact decimal text -> plain positional text; no library keeps arbitrary digits unrounded.
 QString exact_decimal(const QString& raw)
@@ -43,7 +46,7 @@ QString exact_decimal(const QString& raw)
             frac_digits.append(s[i++]);
     }
     if (int_digits.isEmpty() && frac_digits.isEmpty())
-        invalid();  // also "inf", "nan" and every other non-number
+        invalid(); // also "inf", "nan" and every other non-number
     qint64 exponent = 0;
     if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
         ++i;
@@ -52,7 +55,7 @@ QString exact_decimal(const QString& raw)
         const QChar first = i < s.size() ? s[i] : QChar();
         if (!ok || !(first.isDigit() || first == QLatin1Char('+') || first == QLatin1Char('-')))
             invalid();
-        if (exponent > 4096 || exponent < -4096)  // a longer text is no point value
+        if (exponent > 4096 || exponent < -4096) // a longer text is no point value
             invalid();
         i = s.size();
     }
@@ -60,7 +63,7 @@ QString exact_decimal(const QString& raw)
         invalid();
 
     QString digits = int_digits + frac_digits;
-    qint64 scale = frac_digits.size() - exponent;  // value = digits * 10^-scale
+    qint64 scale = frac_digits.size() - exponent; // value = digits * 10^-scale
     QString text;
     if (scale <= 0) {
         text = digits + QString(qsizetype(-scale), QLatin1Char('0'));
@@ -84,7 +87,7 @@ QString exact_decimal(const QString& raw)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-}  // namespace
+} // namespace
 
 QString point_result(const QString& value)
 {
@@ -94,4 +97,4 @@ QString point_result(const QString& value)
     return parts.join(QLatin1Char(':'));
 }
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

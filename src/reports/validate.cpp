@@ -57,13 +57,13 @@ std::optional<std::pair<double, double>> set_points(const QString& sp)
     const auto a = read_number(parts[1]);
     if (!h || !a || *h + *a != 4)
         return std::nullopt;
-    for (const double v : {*h, *a})
+    for (const double v : { *h, *a })
         if (!(v >= 0 && v <= 4) || std::fmod(v * 2, 1.0) != 0)
             return std::nullopt;
     return std::make_pair(*h, *a);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<int> display_pins(const QString& text)
 {
@@ -106,10 +106,11 @@ QStringList validate(const MatchRecord& r)
             long long& sum;
             int total, parts;
         };
-        for (const Side& side : {Side{"home", hp, home_pins, row.home_total, row.home_parts},
-                                 Side{"away", ap, away_pins, row.away_total, row.away_parts}}) {
+        for (const Side& side : { Side { "home", hp, home_pins, row.home_total, row.home_parts },
+                 Side { "away", ap, away_pins, row.away_total, row.away_parts } }) {
             if (!side.pins)
-                messages.append(QStringLiteral("Starter %1: Name/Holz für %2 ungültig.").arg(n, QLatin1String(side.key)));
+                messages.append(
+                    QStringLiteral("Starter %1: Name/Holz für %2 ungültig.").arg(n, QLatin1String(side.key)));
             else
                 side.sum += *side.pins;
             if (side.total != side.parts)
@@ -141,7 +142,7 @@ QStringList validate(const MatchRecord& r)
         }
         result.append(*v);
     }
-    if (result != QList<long long>{home_pins, away_pins})
+    if (result != QList<long long> { home_pins, away_pins })
         messages.append(QStringLiteral("Einzelholz und Mannschaftsergebnis stimmen nicht überein."));
 
     QList<double> mp;
@@ -162,9 +163,9 @@ QStringList validate(const MatchRecord& r)
     } else {
         (home_pins > away_pins ? home_points : away_points) += 2;
     }
-    if (mp != QList<double>{home_points, away_points})
+    if (mp != QList<double> { home_points, away_points })
         messages.append(QStringLiteral("Mannschaftspunkte passen nicht zu Paarungen und Gesamtholz."));
     return messages;
 }
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

@@ -14,4 +14,4 @@ QStringList validate(const MatchRecord& record);
 // The pins at the end of a row's display text ("E. Mustermann 512 (B)" -> 512), if any.
 std::optional<int> display_pins(const QString& text);
 
-}  // namespace tarvo::reports
+} // namespace tarvo::reports

@@ -26,4 +26,4 @@ void record(const reports::MatchRecord& match, HistoryStatus status, const QStri
 // The local time stamp of a history entry, "YYYY-MM-DD HH:MM:SS".
 QString history_time();
 
-}  // namespace tarvo::store
+} // namespace tarvo::store

@@ -132,8 +132,7 @@ void start_helper(const QString& job_path)
     try {
         platform::start_process(start);
     } catch (const platform::SystemError& e) {
-        throw PlatformError(
-            QStringLiteral("Updatehelfer konnte nicht gestartet werden."), system_text(e));
+        throw PlatformError(QStringLiteral("Updatehelfer konnte nicht gestartet werden."), system_text(e));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "update_core/download.h"
 #include "http/http.h"
+#include "update_core/download.h"
 #include "update_core/manifest.h"
 
 #include <QString>

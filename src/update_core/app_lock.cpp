@@ -19,8 +19,7 @@ platform::InstanceLock acquire(const QString& data_folder)
         throw OperationError(QStringLiteral("TARVO-Spielbericht läuft bereits oder wird gerade aktualisiert. Bitte "
                                             "zuerst die andere Instanz schließen."));
     } catch (const platform::SystemError& error) {
-        throw PlatformError(
-            QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), system_text(error));
+        throw PlatformError(QStringLiteral("Anwendungssperre konnte nicht angelegt werden."), system_text(error));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "update_core/server.h"
 
-#include "update_core/address.h"
 #include "http/curl_handle.h"
+#include "update_core/address.h"
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
 // TARVO-Update: installs an update that the main program has downloaded and verified.
+#include "http/http.h"
 #include "ui/accent_room.h"
 #include "ui/application.h"
 #include "ui/worker.h"
-#include "http/http.h"
 #include "update_core/runtime.h"
 #include "update_helper/helper_window.h"
 

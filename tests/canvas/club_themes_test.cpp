@@ -5,10 +5,10 @@
 
 #include <QDir>
 
-#include <climits>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <climits>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // spielbericht-cli as a user runs it: exit codes, standard output and standard error.
-#include "core/build_config.h"
 #include "broken_files.h"
+#include "core/build_config.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -200,9 +200,16 @@ TEST(CliBrokenFiles, EveryJsonReaderGivesOneMessage)
         const std::string file = path.toStdString();
         const std::string out = QDir(work.path()).filePath(QStringLiteral("aus")).toStdString();
         const Words commands[] = {
-            { "parse", file }, { "check", file }, { "payload", file }, { "identity", file }, { "caption", file },
-            { "filename", file }, { "caption", pdf, "--settings", file }, { "render", pdf, "--settings", file, "--out", out },
-            { "prepare", pdf, "--settings", file, "--out", out }, { "validate-template", file },
+            { "parse", file },
+            { "check", file },
+            { "payload", file },
+            { "identity", file },
+            { "caption", file },
+            { "filename", file },
+            { "caption", pdf, "--settings", file },
+            { "render", pdf, "--settings", file, "--out", out },
+            { "prepare", pdf, "--settings", file, "--out", out },
+            { "validate-template", file },
             { "arrange", file, "--columns", "2" },
         };
         for (const Words& command : commands) {
@@ -244,7 +251,6 @@ TEST(CliBrokenFiles, SettingsOfTheWrongTypeAreReadAsTheProgramReadsThem)
         EXPECT_EQ(test::read_file(path), c.text);
     }
 }
-
 
 } // namespace
 } // namespace tarvo

@@ -4,12 +4,12 @@
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
-#include "store/store.h"
 #include "handoff/transfer.h"
 #include "image_handoff/qr_window.h"
 #include "main/app.h"
 #include "main/start_settings.h"
 #include "reports/parser.h"
+#include "store/store.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -79,7 +79,8 @@ TEST_P(BrowserTest, ElementOperationsActLikeAUser)
     driver->type(short_field, QStringLiteral("Sportkegelclub"));
     EXPECT_EQ(driver->value(short_field), QStringLiteral("Sport"));
     const Element text = driver->find(By::name, QStringLiteral("text"));
-    const QString report = QStringLiteral("Erster Absatz mit „Anführungszeichen“ und 5,5 Punkten.\n\nZweiter Absatz: Ölmühle ✓");
+    const QString report
+        = QStringLiteral("Erster Absatz mit „Anführungszeichen“ und 5,5 Punkten.\n\nZweiter Absatz: Ölmühle ✓");
     driver->type(text, report);
     EXPECT_EQ(driver->value(text), report);
     driver->replace_text(text, QStringLiteral("Neu"));
@@ -125,8 +126,8 @@ TEST_P(BrowserTest, ElementOperationsActLikeAUser)
         browser() + QStringLiteral(": Auf der Seite fehlt das Element id „gibt-es-nicht“."));
 
     // the input events the page saw, in order (each field once in a row)
-    EXPECT_EQ(driver->text(driver->find(By::id, QStringLiteral("events"))),
-        QStringLiteral("kurz text liga datei:bild.png"));
+    EXPECT_EQ(
+        driver->text(driver->find(By::id, QStringLiteral("events"))), QStringLiteral("kurz text liga datei:bild.png"));
 
     // an element of a page that was left is reported as replaced, so that waits look again
     driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
@@ -191,7 +192,8 @@ TEST_P(BrowserTest, ABrowserThatEndedIsReportedInGerman)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }),
-        QStringLiteral("Die Verbindung zu ") + browser() + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
+        QStringLiteral("Die Verbindung zu ") + browser()
+            + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
     const QString profile = driver->profile_folder();
     driver.reset();
     EXPECT_FALSE(QDir(profile).exists());
@@ -202,7 +204,8 @@ TEST_P(BrowserTest, AnUnreachablePageIsReported)
 {
     auto driver = test::open_browser(*site, browser());
     const QString message = failure([&] { driver->open(QStringLiteral("https://127.0.0.1:1/")); });
-    EXPECT_TRUE(message.startsWith(browser() + QStringLiteral(": Die Seite „https://127.0.0.1:1/“ konnte nicht geöffnet werden (")))
+    EXPECT_TRUE(message.startsWith(
+        browser() + QStringLiteral(": Die Seite „https://127.0.0.1:1/“ konnte nicht geöffnet werden (")))
         << message.toStdString();
 }
 

@@ -5,9 +5,9 @@
 #include "handoff/credentials.h"
 #include "handoff/login_window.h"
 #include "handoff/site_login.h"
-#include "store/store.h"
 #include "scripted_dialogs.h"
 #include "secret_service.h"
+#include "store/store.h"
 #include "test_support.h"
 #include "ui/keyboard.h"
 

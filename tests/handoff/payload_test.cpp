@@ -36,16 +36,16 @@ QStringList keys(const FieldList& list)
     return k;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Payload, TextFieldsInOrderWithPointValuesRewritten)
 {
     const Payload p = payload(record(4));
     ASSERT_EQ(p.text.size(), 18u);
     EXPECT_EQ(keys(p.text).mid(0, 9),
-              (QStringList{QStringLiteral("heim"), QStringLiteral("gast"), QStringLiteral("mannschaftspunkte"),
-                           QStringLiteral("ergebnis"), QStringLiteral("bemerkungen"), QStringLiteral("auswechselspieler"),
-                           QStringLiteral("1-starter-heim"), QStringLiteral("1-starter-gast"), QStringLiteral("1-starter-sp")}));
+        (QStringList { QStringLiteral("heim"), QStringLiteral("gast"), QStringLiteral("mannschaftspunkte"),
+            QStringLiteral("ergebnis"), QStringLiteral("bemerkungen"), QStringLiteral("auswechselspieler"),
+            QStringLiteral("1-starter-heim"), QStringLiteral("1-starter-gast"), QStringLiteral("1-starter-sp") }));
     EXPECT_EQ(p.text[2].second, QStringLiteral("5,5:2,5"));
     EXPECT_EQ(p.text[3].second, QStringLiteral("3040:2990"));
     EXPECT_EQ(p.text[4].second, QStringLiteral("Bericht"));
@@ -63,9 +63,8 @@ TEST(Payload, DateSelectionsWithoutLeadingZeros)
     const Payload p = payload(m);
     EXPECT_EQ(p.text[2].second, QStringLiteral("6:2"));
     EXPECT_EQ(p.text[5].second, QStringLiteral("K. Ersatz"));
-    const FieldList expected = {{QStringLiteral("datum-day"), QStringLiteral("5")},
-                                {QStringLiteral("datum-month"), QStringLiteral("9")},
-                                {QStringLiteral("datum-year"), QStringLiteral("2024")},
-                                {QStringLiteral("spieltag"), QStringLiteral("7")}};
+    const FieldList expected = { { QStringLiteral("datum-day"), QStringLiteral("5") },
+        { QStringLiteral("datum-month"), QStringLiteral("9") },
+        { QStringLiteral("datum-year"), QStringLiteral("2024") }, { QStringLiteral("spieltag"), QStringLiteral("7") } };
     EXPECT_EQ(p.select, expected);
 }

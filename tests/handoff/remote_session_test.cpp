@@ -56,8 +56,7 @@ TEST(RemoteSession, TheAnswerWithTheCommandsIdEndsTheCallAndEventsBeforeItAreHan
 // ends with the event that the tab went away, not a minute later with the time-out.
 TEST(RemoteSession, ACallEndsAsSoonAsWhatItWaitsOnWentAway)
 {
-    RemoteSession remote
-        = session_with({ R"({"method":"Target.detachedFromTarget","params":{"sessionId":"S"}})" });
+    RemoteSession remote = session_with({ R"({"method":"Target.detachedFromTarget","params":{"sessionId":"S"}})" });
     bool tab_gone = false;
     remote.on_event = [&](const std::string& method, const nlohmann::json& params, const std::string&) {
         tab_gone |= method == "Target.detachedFromTarget" && params.value("sessionId", std::string()) == "S";
@@ -68,8 +67,8 @@ TEST(RemoteSession, ACallEndsAsSoonAsWhatItWaitsOnWentAway)
 
     // without such a condition the call still waits for its time
     RemoteSession silent = session_with({});
-    EXPECT_THROW(silent.call("Runtime.evaluate", nlohmann::json::object(), "S", std::chrono::milliseconds(100)),
-        NoAnswer);
+    EXPECT_THROW(
+        silent.call("Runtime.evaluate", nlohmann::json::object(), "S", std::chrono::milliseconds(100)), NoAnswer);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tarvo;
 using namespace tarvo::handoff;
 using tarvo::test::SiteOptions;
@@ -189,8 +188,7 @@ TEST(SiteLogin, TestLoginOpensOnlyTheFirstFormsPage)
     SiteOptions expiring;
     expiring.end_session_on_form = true;
     site.set_options(expiring);
-    EXPECT_EQ(
-        caught([&] { test_login(QStringLiteral("Chrome"), normal.username, normal.password, options); }),
+    EXPECT_EQ(caught([&] { test_login(QStringLiteral("Chrome"), normal.username, normal.password, options); }),
         QStringLiteral("Die Anmeldung auf ") + SITE
             + QStringLiteral(" ist nicht mehr bestätigt. Die Übertragung wurde abgebrochen; es wird nicht als Gast "
                              "weitergesendet."));

@@ -6,9 +6,9 @@
 
 #include "core/build_config.h"
 #include "handoff/credentials.h"
-#include "store/store.h"
 #include "handoff/transfer.h"
 #include "reports/parser.h"
+#include "store/store.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 
 #include "core/build_config.h"
 #include "handoff/payload.h"
-#include "store/store.h"
 #include "handoff/transfer.h"
 #include "image_handoff/image_handoff.h"
 #include "reports/parser.h"
+#include "store/store.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -155,8 +155,8 @@ TEST_P(TransferTest, AutomaticHandoffIsConfirmedWithEveryFieldAndThePicture)
         const SiteOptions defaults;
         EXPECT_EQ(outcome.text, QStringLiteral("Übermittlung bestätigt: ") + defaults.confirmation);
         EXPECT_EQ(outcome.notes,
-            (QStringList { QStringLiteral("9:16-Infografik wird erstellt …"),
-                QStringLiteral("Browser wird vorbereitet …") }));
+            (QStringList {
+                QStringLiteral("9:16-Infografik wird erstellt …"), QStringLiteral("Browser wird vorbereitet …") }));
 
         ASSERT_EQ(site->submissions().size(), 1u);
         const test::SiteSubmission received = site->submissions().front();
@@ -348,7 +348,8 @@ TEST_P(TransferTest, ABrowserKilledBeforeTheClickLeavesNoUnclearStatus)
     const Outcome outcome = run(sample("frauen_4er.pdf"), automatic(false));
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.text,
-        QStringLiteral("Die Verbindung zu ") + browser() + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
+        QStringLiteral("Die Verbindung zu ") + browser()
+            + QStringLiteral(" ist abgebrochen. Wurde der Browser geschlossen?"));
     EXPECT_EQ(statuses(data.path()), QStringList());
     EXPECT_TRUE(site->submissions().empty());
 }
@@ -378,7 +379,8 @@ TEST_P(TransferTest, ManualModeScreenshot)
     });
     ASSERT_EQ(filled.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }), 0);
+    EXPECT_EQ(
+        QProcess::execute(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }), 0);
     session->close_window();
     running.get();
 }

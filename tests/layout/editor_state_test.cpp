@@ -15,7 +15,6 @@ using test::sample_match;
 using test::SQUARE;
 using test::TALL;
 
-
 QString error_message_of(const std::function<void()>& f)
 {
     try {

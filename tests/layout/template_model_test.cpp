@@ -178,7 +178,8 @@ TEST(ValidateTemplate, AtMost160Nodes)
     Json t = test::bare_template(4, nodes);
     EXPECT_NO_THROW(validate_template(t));
     t["nodes"].push_back(test::rect_node("n160", 0, 0, 10, 10));
-    EXPECT_EQ(test::input_message_of([&] { validate_template(t); }), QStringLiteral("Ungültige Anzahl Vorlagenelemente."));
+    EXPECT_EQ(
+        test::input_message_of([&] { validate_template(t); }), QStringLiteral("Ungültige Anzahl Vorlagenelemente."));
 }
 
 TEST(BlockGeometry, ColumnsAndRows)
@@ -255,8 +256,10 @@ TEST(ArrangeBlocks, Examples)
     too_wide["block"]["column_gap"] = 947;
     EXPECT_EQ(test::input_message_of([&] { arrange_blocks(too_wide, 2); }),
         QStringLiteral("Abstände sind für diese Anordnung zu groß. Bitte zuerst verkleinern."));
-    EXPECT_EQ(test::input_message_of([&] { arrange_blocks(four, 3); }), QStringLiteral("Eine oder zwei Spalten wählen."));
-    EXPECT_EQ(test::input_message_of([&] { arrange_blocks(four, 0); }), QStringLiteral("Eine oder zwei Spalten wählen."));
+    EXPECT_EQ(
+        test::input_message_of([&] { arrange_blocks(four, 3); }), QStringLiteral("Eine oder zwei Spalten wählen."));
+    EXPECT_EQ(
+        test::input_message_of([&] { arrange_blocks(four, 0); }), QStringLiteral("Eine oder zwei Spalten wählen."));
 }
 
 TEST(ArrangeBlocks, AStoredGridOutsideItsRangesFailsWithItsCheckBeforeAnyArithmetic)
@@ -316,7 +319,8 @@ TEST(ArrangeBlocks, OddBlockCountKeepsOuterHeight)
 
 TEST(LegacyTemplate, ShapeAndExamples)
 {
-    EXPECT_EQ(test::input_message_of([] { legacy_default_template(5); }), QStringLiteral("Vier oder sechs Duelle erforderlich."));
+    EXPECT_EQ(test::input_message_of([] { legacy_default_template(5); }),
+        QStringLiteral("Vier oder sechs Duelle erforderlich."));
     for (int count : { 4, 6 }) {
         SCOPED_TRACE(count);
         Json t = legacy_default_template(count);

@@ -50,10 +50,10 @@ TEST(RenderTemplate, PreparationErrors)
     EXPECT_EQ(test::input_message_of([&] { strict(six, legacy_default_template(4)); }),
         QStringLiteral("Vorlage passt nicht zur Mannschaftsgröße."));
     const Json four_blocks = bare_template(6, Json::array(), 4);
-    EXPECT_EQ(
-        test::input_message_of([&] { lenient(six, four_blocks, 4); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
-    EXPECT_EQ(
-        test::input_message_of([&] { lenient(six, four_blocks, -1); }), QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, 4); }),
+        QStringLiteral("Duellseite passt nicht zum Spielbericht."));
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, -1); }),
+        QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     // row start + repeat beyond int
     EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, INT_MAX); }),
         QStringLiteral("Duellseite passt nicht zum Spielbericht."));
@@ -61,14 +61,15 @@ TEST(RenderTemplate, PreparationErrors)
         QStringLiteral("Duellseite passt nicht zum Spielbericht."));
     EXPECT_EQ(test::input_message_of([&] { lenient(six, four_blocks, INT_MIN); }),
         QStringLiteral("Duellseite passt nicht zum Spielbericht."));
-    EXPECT_EQ(
-        test::input_message_of([&] { lenient(six, bare_template(6, Json::array(), 2), 4); }), QStringLiteral("<kein Fehler>"));
+    EXPECT_EQ(test::input_message_of([&] { lenient(six, bare_template(6, Json::array(), 2), 4); }),
+        QStringLiteral("<kein Fehler>"));
     Json bad = legacy_default_template(6);
     bad["version"] = 3;
     EXPECT_EQ(test::input_message_of([&] { strict(six, bad); }), QStringLiteral("Unbekanntes Vorlagenformat."));
     Json theme = bare_template(6, Json::array());
     theme["theme"] = { { "transparency", "101" } };
-    EXPECT_EQ(test::input_message_of([&] { strict(six, theme); }), QStringLiteral("Transparenz muss zwischen 0 und 100 liegen."));
+    EXPECT_EQ(test::input_message_of([&] { strict(six, theme); }),
+        QStringLiteral("Transparenz muss zwischen 0 und 100 liegen."));
 }
 
 TEST(RenderTemplate, SetDetailMessagesComeFirstWithRepeats)
@@ -157,7 +158,8 @@ TEST(RenderTemplate, TextTooLong)
 {
     const auto four = test::sample_match(4);
     const QString text = QStringLiteral("=") + QString(3000, QLatin1Char('W'));
-    EXPECT_EQ(test::input_message_of([&] { strict(four, bare_template(4, Json::array({ text_node("t", text, 0, 0, 500, 36) }))); }),
+    EXPECT_EQ(test::input_message_of(
+                  [&] { strict(four, bare_template(4, Json::array({ text_node("t", text, 0, 0, 500, 36) }))); }),
         QStringLiteral("Text ist zu lang."));
 }
 

@@ -8,10 +8,10 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QPalette>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMap>
+#include <QPalette>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -229,8 +229,8 @@ TEST_F(AccessibilityTest, EveryWindowFollowsAHighContrastPalette)
             if (!w->isVisible() || graphics.contains(w->objectName())
                 || (w->parentWidget() && graphics.contains(w->parentWidget()->objectName())))
                 continue;
-            for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                     QPalette::Base, QPalette::Button }) {
+            for (const QPalette::ColorRole role :
+                { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base, QPalette::Button }) {
                 EXPECT_EQ(w->palette().color(QPalette::Active, role), contrast.color(QPalette::Active, role))
                     << describe(w) << " role " << int(role);
             }

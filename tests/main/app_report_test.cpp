@@ -20,7 +20,8 @@ QString area_text(app::App& app)
 
 TEST_F(AppTest, LoadPrefillsTheNormalReportWhenThePdfHasNone)
 {
-    const reports::MatchRecord record = reports::parse(data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf")));
+    const reports::MatchRecord record
+        = reports::parse(data_path(QStringLiteral("reports/Sportwinner_6erMannschaft.pdf")));
     ASSERT_TRUE(record.report.isEmpty());
     m_app->take_record(record);
     editorial::GenerateOptions options;
@@ -29,7 +30,7 @@ TEST_F(AppTest, LoadPrefillsTheNormalReportWhenThePdfHasNone)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(area_text(*m_app), expected.trimmed());
     EXPECT_EQ(m_app->status()->text(),
-              QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
+        QStringLiteral("Plausibilitätsprüfung bestanden. Bitte Namen, Liga und Datum kontrollieren."));
 }
 
 TEST_F(AppTest, AFailedGenerationStaysVisibleBelowTheCheckResult)
@@ -41,7 +42,8 @@ TEST_F(AppTest, AFailedGenerationStaysVisibleBelowTheCheckResult)
     const QStringList lines = m_app->status()->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Liga auswählen."));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: Liga auswählen.")))
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("Automatischer Bericht konnte nicht erstellt werden: Liga auswählen.")))
         << lines[1].toStdString();
     // a later check shows its own result only
     m_app->check(false);

@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 
 #include "graphics/social_window.h"
-#include "store/store.h"
 #include "reports/parser.h"
+#include "store/store.h"
 
 #include <QComboBox>
 #include <QLineEdit>

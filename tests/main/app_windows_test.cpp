@@ -5,10 +5,10 @@
 #include "core/build_config.h"
 #include "core/errors.h"
 #include "handoff/login_window.h"
-#include "store/store.h"
 #include "image_handoff/qr_window.h"
 #include "main/history_window.h"
 #include "main/settings_dialog.h"
+#include "store/store.h"
 #include "update/update_window.h"
 
 #include <QCheckBox>

@@ -95,8 +95,8 @@ TEST_F(BrokenHistory, EntriesOfTheWrongTypeAreShownAndNeverStopAHandoff)
     const reports::MatchRecord record = sample_record(4);
     const QByteArray text = "[{\"key\": 5, \"time\": \"2025-03-14 18:00:00\", \"game\": [\"A\"], \"status\": 7},\n"
                             " \"kein Eintrag\",\n"
-                            " {\"key\": \"" + store::identity(record).toUtf8()
-        + "\", \"time\": 1, \"status\": \"bestätigt\", \"image_url\": 3}]";
+                            " {\"key\": \""
+        + store::identity(record).toUtf8() + "\", \"time\": 1, \"status\": \"bestätigt\", \"image_url\": 3}]";
     write_file(history_path(), text);
 
     app::HistoryWindow* window = m_app->open_history();
@@ -117,7 +117,8 @@ TEST_F(BrokenHistory, EntriesOfTheWrongTypeAreShownAndNeverStopAHandoff)
     m_app->send();
     // the readable entry of this match is found; the two unreadable ones are said once
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("yes_no")).size(), 1u);
-    EXPECT_TRUE(m_dialogs.asked(QStringLiteral("yes_no"))[0].text.contains(QStringLiteral("Letzter Status: bestätigt")));
+    EXPECT_TRUE(
+        m_dialogs.asked(QStringLiteral("yes_no"))[0].text.contains(QStringLiteral("Letzter Status: bestätigt")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_app->busy(); }, SEND_WAIT_MS));
     EXPECT_EQ(m_handoffs, 1);
     EXPECT_TRUE(m_dialogs.asked(QStringLiteral("error")).empty());
@@ -149,7 +150,8 @@ protected:
     }
     Json saved() const
     {
-        return parse_json(read_file(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))), QStringLiteral("s"));
+        return parse_json(
+            read_file(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))), QStringLiteral("s"));
     }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "http/http.h"
 #include "main/app.h"
 #include "ui/dialogs.h"
-#include "http/http.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 #include "core/json_form.h"
 #include "handoff/login_window.h"
 #include "handoff/site_login.h"
-#include "store/store.h"
 #include "image_handoff/image_handoff.h"
 #include "main/app.h"
 #include "main/settings_dialog.h"
 #include "main/start_settings.h"
+#include "store/store.h"
 #include "test_site.h"
 #include "ui/accent_room.h"
 

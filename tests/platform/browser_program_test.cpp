@@ -47,8 +47,8 @@ TEST(BrowserProgram, TheAppPathsEntryOfTheRegistryIsUsed)
     std::ofstream(program) << "MZ";
     const wchar_t* key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe";
     const std::wstring value = L"\"" + program.wstring() + L"\"";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, nullptr, REG_SZ, value.c_str(),
-                  DWORD((value.size() + 1) * sizeof(wchar_t))),
+    ASSERT_EQ(RegSetKeyValueW(
+                  HKEY_CURRENT_USER, key, nullptr, REG_SZ, value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t))),
         ERROR_SUCCESS);
     const std::filesystem::path found = find_browser_program("Edge");
     RegDeleteKeyW(HKEY_CURRENT_USER, key);

@@ -34,7 +34,8 @@ PipeEnds inherited_pipe(const std::vector<std::string>& words)
         return {};
     const std::string numbers = last.substr(prefix.size());
     const std::size_t comma = numbers.find(',');
-    return { std::intptr_t(std::stoull(numbers.substr(0, comma))), std::intptr_t(std::stoull(numbers.substr(comma + 1))) };
+    return { std::intptr_t(std::stoull(numbers.substr(0, comma))),
+        std::intptr_t(std::stoull(numbers.substr(comma + 1))) };
 }
 
 std::size_t pipe_read(std::intptr_t end, char* buffer, std::size_t size)

@@ -7,8 +7,8 @@
 
 using namespace tarvo;
 using namespace tarvo::reports;
-using tarvo::test::ReportSpec;
 using tarvo::test::report_text;
+using tarvo::test::ReportSpec;
 
 namespace {
 
@@ -24,11 +24,11 @@ QString bold_digits(const QString& digits)
 // every starter's home total line of the default report
 const QString HOME_TOTAL = QStringLiteral("384 160 4 544 4,0");
 
-}  // namespace
+} // namespace
 
 TEST(ParseText, NumbersBeyondWhatARecordHoldsFailInsteadOfWrapping)
 {
-    const QString good = report_text(ReportSpec{});
+    const QString good = report_text(ReportSpec {});
     const QString first_total = HOME_TOTAL + QLatin1Char('\n');
     const QString too_large = QStringLiteral("Zahl im Spielbericht ist zu groß: ");
     struct Case {
@@ -39,12 +39,12 @@ TEST(ParseText, NumbersBeyondWhatARecordHoldsFailInsteadOfWrapping)
         { "a number above a billion", QString(good).replace(HOME_TOTAL, QStringLiteral("1000000001 160 4 544 4,0")),
             too_large + QStringLiteral("1000000001") },
         { "ten bold nines (each digit once read as -1)",
-            QString(good).replace(HOME_TOTAL, bold_digits(QStringLiteral("9999999999")) + QStringLiteral(" 160 4 544 4,0")),
+            QString(good).replace(
+                HOME_TOTAL, bold_digits(QStringLiteral("9999999999")) + QStringLiteral(" 160 4 544 4,0")),
             too_large + bold_digits(QStringLiteral("9999999999")) },
         // volle + abr + bonus of one starter: three billions
         { "the parts of a starter",
-            QString(good).replace(first_total,
-                QStringLiteral("Bonus : 1000000000\n1000000000 1000000000 4 544 4,0\n")),
+            QString(good).replace(first_total, QStringLiteral("Bonus : 1000000000\n1000000000 1000000000 4 544 4,0\n")),
             too_large + QStringLiteral("3000000000") },
         // the team's volle: a billion in three starters
         { "the team's sums", QString(good).replace(HOME_TOTAL, QStringLiteral("1000000000 160 4 544 4,0")),
@@ -64,10 +64,11 @@ TEST(ParseText, NumbersBeyondWhatARecordHoldsFailInsteadOfWrapping)
 
 TEST(ParseText, DigitsOutsideTheBasicMultilingualPlaneAreReadByCodePoint)
 {
-    const QString good = report_text(ReportSpec{});
+    const QString good = report_text(ReportSpec {});
     const MatchRecord plain = parse_text(good, QStringLiteral("x.pdf"));
     const QString text = QString(good).replace(HOME_TOTAL,
-        bold_digits(QStringLiteral("384")) + QLatin1Char(' ') + bold_digits(QStringLiteral("160")) + QStringLiteral(" 4 544 4,0"));
+        bold_digits(QStringLiteral("384")) + QLatin1Char(' ') + bold_digits(QStringLiteral("160"))
+            + QStringLiteral(" 4 544 4,0"));
     ASSERT_NE(text, good);
     const MatchRecord m = parse_text(text, QStringLiteral("x.pdf"));
     ASSERT_EQ(m.rows.size(), plain.rows.size());

@@ -102,8 +102,8 @@ TEST(PdfText, PrintedRowsWhateverTheDrawing)
             { "BT /F1 10 Tf 40 800 Td (Holz 11) Tj ET BT /F1 10 Tf 40.4 800.2 Td (Holz 11) Tj ET" },
             QStringLiteral("Holz 11") },
         { "a glyph placed beyond any number is left out",
-            { "BT /F1 10 Tf 40 800 Td (a) Tj ET BT /F1 10 Tf " + QByteArray(400, '9') + " 800 Td (b) Tj ET BT /F1 10 Tf 1 0 0 "
-                + QByteArray(400, '9') + " 40 780 Tm (c) Tj ET" },
+            { "BT /F1 10 Tf 40 800 Td (a) Tj ET BT /F1 10 Tf " + QByteArray(400, '9')
+                + " 800 Td (b) Tj ET BT /F1 10 Tf 1 0 0 " + QByteArray(400, '9') + " 40 780 Tm (c) Tj ET" },
             QStringLiteral("a") },
         { "a note up the margin reads after the page",
             { "BT /F1 10 Tf 40 800 Td (eins) Tj 0 -12 Td (zwei) Tj ET BT /F1 6 Tf 0 1 -1 0 20 400 Tm (Rand) Tj ET" },

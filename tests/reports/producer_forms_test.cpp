@@ -55,7 +55,8 @@ TEST(ProducerForms, EveryFormGivesTheSampleRecord)
 {
     for (const FormCase& c : FORMS) {
         for (const QString& sample : c.samples) {
-            const QString file = QStringLiteral("reports/producers/") + QString::fromUtf8(c.form) + QLatin1Char('/') + sample;
+            const QString file
+                = QStringLiteral("reports/producers/") + QString::fromUtf8(c.form) + QLatin1Char('/') + sample;
             SCOPED_TRACE(file.toStdString());
             try {
                 EXPECT_EQ(record_text(parse(data_path(file))), sample_record(sample));
@@ -69,7 +70,8 @@ TEST(ProducerForms, EveryFormGivesTheSampleRecord)
 // The objects of a PDF as the hand-written writer lays it out ("N 0 obj\n…\nendobj"), with entries added
 // to every page dictionary (a new /MediaBox replaces the old) and every content stream changed, written
 // again with a new cross-reference table.
-QByteArray rewritten(const QByteArray& pdf, const QByteArray& page_entries, const std::function<QByteArray(QByteArray)>& content)
+QByteArray rewritten(
+    const QByteArray& pdf, const QByteArray& page_entries, const std::function<QByteArray(QByteArray)>& content)
 {
     static const QRegularExpression object(
         QStringLiteral("(\\d+) 0 obj\\n(.*?)\\nendobj\\n"), QRegularExpression::DotMatchesEverythingOption);

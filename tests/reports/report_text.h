@@ -9,22 +9,25 @@
 namespace tarvo::test {
 
 struct SideSpec {
-    QStringList names = {QStringLiteral("Mustermann, Erika")};
-    int volle = 96;  // per set
+    QStringList names = { QStringLiteral("Mustermann, Erika") };
+    int volle = 96; // per set
     int abr = 40;
     int fe = 1;
     int bonus = 0;
-    QString set_sp = QStringLiteral("1,0");  // per set
+    QString set_sp = QStringLiteral("1,0"); // per set
 };
 
 struct DuelSpec {
     SideSpec home;
-    SideSpec away{{QStringLiteral("Beispiel, Max-Moritz")}, 90, 40, 2, 0, QStringLiteral("0,0")};
+    SideSpec away { { QStringLiteral("Beispiel, Max-Moritz") }, 90, 40, 2, 0, QStringLiteral("0,0") };
     QString home_sp = QStringLiteral("4,0");
     QString away_sp = QStringLiteral("0,0");
 };
 
-inline int side_holz(const SideSpec& s) { return 4 * (s.volle + s.abr) + s.bonus; }
+inline int side_holz(const SideSpec& s)
+{
+    return 4 * (s.volle + s.abr) + s.bonus;
+}
 
 inline QString home_part(const SideSpec& s, const QString& total_sp)
 {
@@ -37,7 +40,12 @@ inline QString home_part(const SideSpec& s, const QString& total_sp)
         lines << QStringLiteral("%1 %2 %3 %4 %5").arg(s.volle).arg(s.abr).arg(s.fe).arg(s.volle + s.abr).arg(s.set_sp);
     if (s.bonus >= 0 && s.bonus != 0)
         lines << QStringLiteral("Bonus : %1").arg(s.bonus);
-    lines << QStringLiteral("%1 %2 %3 %4 %5").arg(4 * s.volle).arg(4 * s.abr).arg(4 * s.fe).arg(side_holz(s)).arg(total_sp);
+    lines << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(4 * s.volle)
+                 .arg(4 * s.abr)
+                 .arg(4 * s.fe)
+                 .arg(side_holz(s))
+                 .arg(total_sp);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -51,7 +59,12 @@ inline QString away_part(const SideSpec& s, const QString& total_sp)
         lines << QStringLiteral("%1 %2 %3 %4 %5").arg(s.set_sp).arg(s.volle + s.abr).arg(s.fe).arg(s.abr).arg(s.volle);
     if (s.bonus != 0)
         lines << QStringLiteral("Bonus : %1").arg(s.bonus);
-    lines << QStringLiteral("%1 %2 %3 %4 %5").arg(total_sp).arg(side_holz(s)).arg(4 * s.fe).arg(4 * s.abr).arg(4 * s.volle);
+    lines << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(total_sp)
+                 .arg(side_holz(s))
+                 .arg(4 * s.fe)
+                 .arg(4 * s.abr)
+                 .arg(4 * s.volle);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -87,9 +100,12 @@ inline QString report_text(const ReportSpec& r)
         away_pins += side_holz(d.away);
     }
     if (r.footer)
-        lines << QStringLiteral("TP : 0 SP : 0 Holz %1 MP %2 %3 | %4 Gast").arg(home_pins).arg(r.mp_home, r.mp_away).arg(away_pins);
+        lines << QStringLiteral("TP : 0 SP : 0 Holz %1 MP %2 %3 | %4 Gast")
+                     .arg(home_pins)
+                     .arg(r.mp_home, r.mp_away)
+                     .arg(away_pins);
     lines << QStringLiteral("Schiedsrichter ____________ Mannschaftsführer ____________");
     return lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace tarvo::test
+} // namespace tarvo::test

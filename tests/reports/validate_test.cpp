@@ -29,7 +29,7 @@ MatchRecord four()
     m.away = QStringLiteral("KC Beispiel");
     m.date = QStringLiteral("14.09.2024");
     m.day = QStringLiteral("3");
-    m.rows = {row(510, 490, "3:1"), row(500, 480, "2,5:1,5"), row(520, 500, "4:0"), row(480, 520, "1:3")};
+    m.rows = { row(510, 490, "3:1"), row(500, 480, "2,5:1,5"), row(520, 500, "4:0"), row(480, 520, "1:3") };
     m.result = QStringLiteral("2010:1990");
     m.mp = QStringLiteral("5:1");
     return m;
@@ -50,68 +50,83 @@ const QString MP = QStringLiteral("Mannschaftspunkte unplausibel.");
 const QString MP_FIT = QStringLiteral("Mannschaftspunkte passen nicht zu Paarungen und Gesamtholz.");
 const QString BAD = QStringLiteral("Ergebnis/Punkte ungültig.");
 
-QString sp_msg(int i) { return QStringLiteral("Starter %1: Satzpunkte oder Holz ungültig.").arg(i); }
+QString sp_msg(int i)
+{
+    return QStringLiteral("Starter %1: Satzpunkte oder Holz ungültig.").arg(i);
+}
 
-}  // namespace
+} // namespace
 
 TEST(Validate, RulesAndMessagesInOrder)
 {
     const Case cases[] = {
-        {"consistent", [](MatchRecord&) {}, {}},
-        {"29.02.2023", [](MatchRecord& m) { m.date = QStringLiteral("29.02.2023"); }, {DATE}},
-        {"29.02.2024", [](MatchRecord& m) { m.date = QStringLiteral("29.02.2024"); }, {}},
-        {"1.3.2024", [](MatchRecord& m) { m.date = QStringLiteral("1.3.2024"); }, {}},
-        {"two-digit year", [](MatchRecord& m) { m.date = QStringLiteral("01.03.24"); }, {DATE}},
-        {"matchday 0", [](MatchRecord& m) { m.day = QStringLiteral("0"); }, {DATE}},
-        {"matchday 19", [](MatchRecord& m) { m.day = QStringLiteral("19"); }, {DATE}},
-        {"matchday 1", [](MatchRecord& m) { m.day = QStringLiteral("1"); }, {}},
-        {"matchday 18", [](MatchRecord& m) { m.day = QStringLiteral("18"); }, {}},
-        {"matchday text", [](MatchRecord& m) { m.day = QStringLiteral("drei"); }, {DATE}},
-        {"empty league", [](MatchRecord& m) { m.league.clear(); }, {LIGA}},
-        {"league of another form", [](MatchRecord& m) { m.league = QStringLiteral("Bayernliga Nord Männer"); }, {LIGA}},
-        {"6er form with 4 rows", [](MatchRecord& m) {
-             m.form = QStringLiteral("Männer – 6er");
-             m.league = QStringLiteral("Bayernliga Nord Männer");
-         }, {COUNT}},
-        {"blank team", [](MatchRecord& m) { m.away = QStringLiteral("  "); }, {TEAM}},
-        {"pins with (B)", [](MatchRecord& m) { m.rows[0].home = QStringLiteral("E. Mustermann 510 (B)"); }, {}},
-        {"(B) without blank", [](MatchRecord& m) { m.rows[0].home = QStringLiteral("E. Mustermann 510(B)"); },
-         {QStringLiteral("Starter 1: Name/Holz für home ungültig."), sp_msg(1), PINS, MP_FIT}},
-        {"no pins at all", [](MatchRecord& m) { m.rows[1].away = QStringLiteral("M. Beispiel"); },
-         {QStringLiteral("Starter 2: Name/Holz für away ungültig."), sp_msg(2), PINS, MP_FIT}},
-        {"PDF parts differ", [](MatchRecord& m) {
-             m.rows[2].home_parts = 1;
-             m.rows[2].away_parts = 2;
-         }, {QStringLiteral("Starter 3: PDF-Teilsumme einschließlich Bonus stimmt nicht."),
-             QStringLiteral("Starter 3: PDF-Teilsumme einschließlich Bonus stimmt nicht.")}},
-        {"sp 0,5:3,5", [](MatchRecord& m) {
-             m.rows[0].sp = QStringLiteral("0,5:3,5");
-             m.mp = QStringLiteral("4:2");
-         }, {}},
-        {"sp 3:0", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("3:0"); }, {sp_msg(1), MP_FIT}},
-        {"sp 2,25:1,75", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2,25:1,75"); }, {sp_msg(1), MP_FIT}},
-        {"sp 4,5:-0,5", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("4,5:-0,5"); }, {sp_msg(1), MP_FIT}},
-        {"sp 2:2:0", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2:2:0"); }, {sp_msg(1), MP_FIT}},
-        {"sp with blanks and point", [](MatchRecord& m) { m.rows[1].sp = QStringLiteral(" 2.5 : 1.5 "); }, {}},
-        {"2:2 decided by pins", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2:2"); }, {}},
-        {"2:2 equal pins gives halves", [](MatchRecord& m) {
-             m.rows[0] = row(500, 500, "2:2");
-             m.result = QStringLiteral("2000:2000");
-             m.mp = QStringLiteral("3,5:2,5");
-         }, {}},
-        {"result differs", [](MatchRecord& m) { m.result = QStringLiteral("2011:1990"); }, {PINS}},
-        {"result one number", [](MatchRecord& m) { m.result = QStringLiteral("2010"); }, {PINS}},
-        {"result not a number", [](MatchRecord& m) {
-             m.result = QStringLiteral("2010:abc");
-             m.mp = QStringLiteral("9:9");
-         }, {BAD}},
-        {"mp not a number", [](MatchRecord& m) { m.mp = QStringLiteral("5:x"); }, {BAD}},
-        {"mp sum wrong", [](MatchRecord& m) { m.mp = QStringLiteral("5:2"); }, {MP, MP_FIT}},
-        {"mp negative", [](MatchRecord& m) { m.mp = QStringLiteral("7:-1"); }, {MP, MP_FIT}},
-        {"mp three parts", [](MatchRecord& m) { m.mp = QStringLiteral("5:1:0"); }, {MP, MP_FIT}},
-        {"mp decimal comma", [](MatchRecord& m) { m.mp = QStringLiteral("5,0:1,0"); }, {}},
-        {"mp swapped", [](MatchRecord& m) { m.mp = QStringLiteral("1:5"); }, {MP_FIT}},
-        {"edited pins are used", [](MatchRecord& m) { m.rows[3].home = QStringLiteral("E. Mustermann 481"); }, {PINS}},
+        { "consistent", [](MatchRecord&) {}, {} },
+        { "29.02.2023", [](MatchRecord& m) { m.date = QStringLiteral("29.02.2023"); }, { DATE } },
+        { "29.02.2024", [](MatchRecord& m) { m.date = QStringLiteral("29.02.2024"); }, {} },
+        { "1.3.2024", [](MatchRecord& m) { m.date = QStringLiteral("1.3.2024"); }, {} },
+        { "two-digit year", [](MatchRecord& m) { m.date = QStringLiteral("01.03.24"); }, { DATE } },
+        { "matchday 0", [](MatchRecord& m) { m.day = QStringLiteral("0"); }, { DATE } },
+        { "matchday 19", [](MatchRecord& m) { m.day = QStringLiteral("19"); }, { DATE } },
+        { "matchday 1", [](MatchRecord& m) { m.day = QStringLiteral("1"); }, {} },
+        { "matchday 18", [](MatchRecord& m) { m.day = QStringLiteral("18"); }, {} },
+        { "matchday text", [](MatchRecord& m) { m.day = QStringLiteral("drei"); }, { DATE } },
+        { "empty league", [](MatchRecord& m) { m.league.clear(); }, { LIGA } },
+        { "league of another form", [](MatchRecord& m) { m.league = QStringLiteral("Bayernliga Nord Männer"); },
+            { LIGA } },
+        { "6er form with 4 rows",
+            [](MatchRecord& m) {
+                m.form = QStringLiteral("Männer – 6er");
+                m.league = QStringLiteral("Bayernliga Nord Männer");
+            },
+            { COUNT } },
+        { "blank team", [](MatchRecord& m) { m.away = QStringLiteral("  "); }, { TEAM } },
+        { "pins with (B)", [](MatchRecord& m) { m.rows[0].home = QStringLiteral("E. Mustermann 510 (B)"); }, {} },
+        { "(B) without blank", [](MatchRecord& m) { m.rows[0].home = QStringLiteral("E. Mustermann 510(B)"); },
+            { QStringLiteral("Starter 1: Name/Holz für home ungültig."), sp_msg(1), PINS, MP_FIT } },
+        { "no pins at all", [](MatchRecord& m) { m.rows[1].away = QStringLiteral("M. Beispiel"); },
+            { QStringLiteral("Starter 2: Name/Holz für away ungültig."), sp_msg(2), PINS, MP_FIT } },
+        { "PDF parts differ",
+            [](MatchRecord& m) {
+                m.rows[2].home_parts = 1;
+                m.rows[2].away_parts = 2;
+            },
+            { QStringLiteral("Starter 3: PDF-Teilsumme einschließlich Bonus stimmt nicht."),
+                QStringLiteral("Starter 3: PDF-Teilsumme einschließlich Bonus stimmt nicht.") } },
+        { "sp 0,5:3,5",
+            [](MatchRecord& m) {
+                m.rows[0].sp = QStringLiteral("0,5:3,5");
+                m.mp = QStringLiteral("4:2");
+            },
+            {} },
+        { "sp 3:0", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("3:0"); }, { sp_msg(1), MP_FIT } },
+        { "sp 2,25:1,75", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2,25:1,75"); }, { sp_msg(1), MP_FIT } },
+        { "sp 4,5:-0,5", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("4,5:-0,5"); }, { sp_msg(1), MP_FIT } },
+        { "sp 2:2:0", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2:2:0"); }, { sp_msg(1), MP_FIT } },
+        { "sp with blanks and point", [](MatchRecord& m) { m.rows[1].sp = QStringLiteral(" 2.5 : 1.5 "); }, {} },
+        { "2:2 decided by pins", [](MatchRecord& m) { m.rows[0].sp = QStringLiteral("2:2"); }, {} },
+        { "2:2 equal pins gives halves",
+            [](MatchRecord& m) {
+                m.rows[0] = row(500, 500, "2:2");
+                m.result = QStringLiteral("2000:2000");
+                m.mp = QStringLiteral("3,5:2,5");
+            },
+            {} },
+        { "result differs", [](MatchRecord& m) { m.result = QStringLiteral("2011:1990"); }, { PINS } },
+        { "result one number", [](MatchRecord& m) { m.result = QStringLiteral("2010"); }, { PINS } },
+        { "result not a number",
+            [](MatchRecord& m) {
+                m.result = QStringLiteral("2010:abc");
+                m.mp = QStringLiteral("9:9");
+            },
+            { BAD } },
+        { "mp not a number", [](MatchRecord& m) { m.mp = QStringLiteral("5:x"); }, { BAD } },
+        { "mp sum wrong", [](MatchRecord& m) { m.mp = QStringLiteral("5:2"); }, { MP, MP_FIT } },
+        { "mp negative", [](MatchRecord& m) { m.mp = QStringLiteral("7:-1"); }, { MP, MP_FIT } },
+        { "mp three parts", [](MatchRecord& m) { m.mp = QStringLiteral("5:1:0"); }, { MP, MP_FIT } },
+        { "mp decimal comma", [](MatchRecord& m) { m.mp = QStringLiteral("5,0:1,0"); }, {} },
+        { "mp swapped", [](MatchRecord& m) { m.mp = QStringLiteral("1:5"); }, { MP_FIT } },
+        { "edited pins are used", [](MatchRecord& m) { m.rows[3].home = QStringLiteral("E. Mustermann 481"); },
+            { PINS } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,22 +141,22 @@ TEST(Validate, SixStartersWithADrawnDuel)
     MatchRecord m = four();
     m.form = QStringLiteral("Männer – 6er");
     m.league = QStringLiteral("Landesliga Nord Männer");
-    m.rows = {row(510, 490, "3:1"), row(500, 480, "3:1"), row(520, 500, "4:0"),
-              row(530, 500, "2,5:1,5"), row(500, 500, "2:2"), row(480, 520, "1:3")};
+    m.rows = { row(510, 490, "3:1"), row(500, 480, "3:1"), row(520, 500, "4:0"), row(530, 500, "2,5:1,5"),
+        row(500, 500, "2:2"), row(480, 520, "1:3") };
     m.result = QStringLiteral("3040:2990");
     m.mp = QStringLiteral("6,5:1,5");
-    EXPECT_EQ(validate(m), QStringList{});
+    EXPECT_EQ(validate(m), QStringList {});
     m.mp = QStringLiteral("6:2");
-    EXPECT_EQ(validate(m), QStringList{MP_FIT});
+    EXPECT_EQ(validate(m), QStringList { MP_FIT });
 }
 
 TEST(Validate, FourStartersTwoDuelsEachAndEqualPins)
 {
     MatchRecord m = four();
-    m.rows = {row(510, 490, "3:1"), row(500, 480, "3:1"), row(480, 500, "1:3"), row(490, 510, "0:4")};
+    m.rows = { row(510, 490, "3:1"), row(500, 480, "3:1"), row(480, 500, "1:3"), row(490, 510, "0:4") };
     m.result = QStringLiteral("1980:1980");
     m.mp = QStringLiteral("3:3");
-    EXPECT_EQ(validate(m), QStringList{});
+    EXPECT_EQ(validate(m), QStringList {});
 }
 
 TEST(Validate, DisplayPins)

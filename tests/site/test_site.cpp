@@ -399,9 +399,10 @@ void TestSite::prepare_firefox_profile(const QString& profile) const
     QFile prefs(QDir(profile).filePath(QStringLiteral("user.js")));
     if (!prefs.open(QIODevice::Append))
         throw std::runtime_error("test site: user.js could not be written");
-    prefs.write("user_pref(\"network.dns.forceResolve\", \"" + address().toUtf8() + "\");\n"
-                "user_pref(\"network.trr.mode\", 5);\n"
-                "user_pref(\"network.proxy.type\", 0);\n");
+    prefs.write("user_pref(\"network.dns.forceResolve\", \"" + address().toUtf8()
+        + "\");\n"
+          "user_pref(\"network.trr.mode\", 5);\n"
+          "user_pref(\"network.proxy.type\", 0);\n");
 }
 
 void TestSite::set_page(const QString& q, const QString& html)

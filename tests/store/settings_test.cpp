@@ -1,8 +1,8 @@
 // The typed settings store and the typed history reader.
+#include "broken_files.h"
 #include "store/history.h"
 #include "store/settings.h"
 #include "store/store.h"
-#include "broken_files.h"
 #include "test_support.h"
 
 #include "core/errors.h"

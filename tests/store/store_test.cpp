@@ -35,18 +35,18 @@ reports::MatchRecord match(const char* league, const char* home, const char* dat
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreTest, MissingFileGivesTheDefaultAndWritesNothing)
 {
-    const Json defaults = {{"browser", "Edge"}, {"auto", false}};
+    const Json defaults = { { "browser", "Edge" }, { "auto", false } };
     EXPECT_EQ(read_json(QStringLiteral("settings.json"), defaults, folder()), defaults);
     EXPECT_FALSE(QDir(folder()).exists());
 }
 
 TEST_F(StoreTest, SaveCreatesTheFolderWritesTheFileFormAndLeavesNoTmp)
 {
-    Json settings = {{"browser", "Firefox"}, {"auto", true}, {"social", {{"sender", "SKC Straße – Nord"}}}};
+    Json settings = { { "browser", "Firefox" }, { "auto", true }, { "social", { { "sender", "SKC Straße – Nord" } } } };
     save_json(QStringLiteral("settings.json"), settings, folder());
     const QByteArray text = read_file(file(QStringLiteral("settings.json")));
     EXPECT_TRUE(text.contains("\"sender\": \"SKC Straße – Nord\""));
@@ -69,10 +69,10 @@ TEST_F(StoreTest, InvalidJsonIsReportedAndNeverReplacedByARead)
 
 TEST_F(StoreTest, AFailedSaveKeepsTheOldContent)
 {
-    save_json(QStringLiteral("history.json"), Json::array({1}), folder());
+    save_json(QStringLiteral("history.json"), Json::array({ 1 }), folder());
     // a folder in the way of the temporary file makes the write fail
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("history.tmp"))));
-    EXPECT_THROW(save_json(QStringLiteral("history.json"), Json::array({1, 2}), folder()), PlatformError);
+    EXPECT_THROW(save_json(QStringLiteral("history.json"), Json::array({ 1, 2 }), folder()), PlatformError);
     // written as text: CR LF ends its lines on Windows
 #ifdef _WIN32
     EXPECT_EQ(read_file(file(QStringLiteral("history.json"))), QByteArray("[\r\n  1\r\n]"));
@@ -97,9 +97,10 @@ TEST_F(StoreTest, RecordOnlyAppends)
     std::vector<std::string> keys;
     for (const auto& [k, v] : history[0].items())
         keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"key", "time", "game", "status", "detail", "image_url"}));
+    EXPECT_EQ(keys, (std::vector<std::string> { "key", "time", "game", "status", "detail", "image_url" }));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(qstr(history[0]["time"])).hasMatch());
+                    .match(qstr(history[0]["time"]))
+                    .hasMatch());
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("history.tmp"))));
 }
 

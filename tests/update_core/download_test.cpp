@@ -54,7 +54,7 @@ protected:
     {
         package = QByteArray(700000, 'p');
         for (int i = 0; i < package.size(); ++i)
-            package[i] = char((qint64(i) * 7919) % 251);  // i × 7919 leaves int beyond 271,000
+            package[i] = char((qint64(i) * 7919) % 251); // i × 7919 leaves int beyond 271,000
         Json m = Json::object();
         m["schema"] = 1;
         m["version"] = "0.88";
@@ -164,7 +164,8 @@ TEST_F(Download, CheckReleaseVerifiesTheSignedManifest)
         EXPECT_EQ(user_agent, "TARVO-Spielbericht-Updater");
         EXPECT_EQ(cache_control, "no-cache");
     }
-    EXPECT_EQ(http_outcome([&] { update::check_release(QStringLiteral("0.86"), server.options(), key.public_base64()); }),
+    EXPECT_EQ(
+        http_outcome([&] { update::check_release(QStringLiteral("0.86"), server.options(), key.public_base64()); }),
         QStringLiteral(
             "Für diese Version ist ein manueller Download erforderlich. Bitte beim Herausgeber nachfragen."));
     EXPECT_EQ(http_outcome([&] {
@@ -195,8 +196,9 @@ TEST_F(Download, SmallDownloadStatusesAndLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            http_outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options()); }),
+        EXPECT_EQ(http_outcome([&] {
+            update::small_download(QString::fromStdString(url_of(c.name)), c.limit, server.options());
+        }),
             c.message);
     }
     // the endless body was stopped near the bound, not read to its 50 MiB end
@@ -287,7 +289,8 @@ TEST_F(Download, NetworkFailuresInGerman)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(http_outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), 32000, c.options); }),
+        EXPECT_EQ(
+            http_outcome([&] { update::small_download(QString::fromStdString(url_of(c.name)), 32000, c.options); }),
             c.message);
     }
 }

@@ -215,7 +215,7 @@ TEST(Install, RefusalsChangeNothing)
             QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.") },
         { "data folder is the program folder", [](test::InstallScene& s) { s.data = s.target; },
             QStringLiteral("Programm- und Nutzerdatenordner müssen getrennt sein.") },
-#ifndef _WIN32  // QFile::link makes shortcuts on Windows
+#ifndef _WIN32 // QFile::link makes shortcuts on Windows
         { "linked program file",
             [](test::InstallScene& s) {
                 const QString path = QDir(s.target).filePath(QStringLiteral("README.md"));

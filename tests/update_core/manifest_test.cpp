@@ -97,7 +97,8 @@ TEST(Manifest, FieldTable)
         Json manifest = base_manifest();
         c.change(manifest);
         const QByteArray bytes = json_file_text(manifest);
-        EXPECT_EQ(input_outcome([&] { update::verify_manifest(bytes, key.sign(bytes), key.public_base64()); }), c.message);
+        EXPECT_EQ(
+            input_outcome([&] { update::verify_manifest(bytes, key.sign(bytes), key.public_base64()); }), c.message);
     }
 }
 
@@ -128,7 +129,8 @@ TEST(Manifest, SignatureCoversExactBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(input_outcome([&] { update::verify_manifest(c.manifest, c.signature, key.public_base64()); }), c.message);
+        EXPECT_EQ(
+            input_outcome([&] { update::verify_manifest(c.manifest, c.signature, key.public_base64()); }), c.message);
     }
     // the built-in key belongs to someone else
     EXPECT_EQ(input_outcome([&] { update::verify_manifest(bytes, signature); }), BAD_SIGNATURE);

@@ -37,7 +37,8 @@ int render_cmd(const QStringList& args)
     if (out_dir.isEmpty())
         throw InputError(QStringLiteral("Zielordner mit --out angeben."));
     const QList<QImage> pages = graphics::render(record, graphic_settings(a),
-        a.value(QStringLiteral("--mode"), canvas::mode_name(canvas::Mode::compact)), a.value(QStringLiteral("--format")));
+        a.value(QStringLiteral("--mode"), canvas::mode_name(canvas::Mode::compact)),
+        a.value(QStringLiteral("--format")));
     if (!QDir().mkpath(out_dir))
         throw PlatformError(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(out_dir));
     for (qsizetype n = 0; n < pages.size(); ++n) {

@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "core/json_form.h"
 #include "handoff/payload.h"
-#include "store/store.h"
 #include "reports/parser.h"
 #include "reports/validate.h"
+#include "store/store.h"
 
 namespace tarvo::cli {
 

@@ -1,6 +1,5 @@
 #include "command.h"
 
-
 #include "core/errors.h"
 #include "http/http.h"
 

@@ -80,8 +80,9 @@ QByteArray html_table(const std::vector<Page>& pages)
             const auto at = qsizetype(std::lower_bound(bounds.begin(), bounds.end(), c.x) - bounds.begin());
             return c.right ? at - 1 : at;
         };
-        out += QStringLiteral("<div class=\"sheet\"><table style=\"table-layout:fixed;border-collapse:collapse;width:%1\">"
-                              "<colgroup>")
+        out += QStringLiteral(
+            "<div class=\"sheet\"><table style=\"table-layout:fixed;border-collapse:collapse;width:%1\">"
+            "<colgroup>")
                    .arg(pt(PAGE_WIDTH));
         for (size_t i = 0; i + 1 < bounds.size(); ++i)
             out += QStringLiteral("<col style=\"width:%1\">").arg(pt(bounds[i + 1] - bounds[i]));
@@ -159,8 +160,9 @@ QByteArray html_floating(const std::vector<Page>& pages)
                 const Cell& right = *row.cells[1];
                 const double height = row.size() * 1.25;
                 const double top = row.y - row.size();
-                out += QStringLiteral("<div style=\"margin-top:%1;height:%2;line-height:%2;padding-left:%3\">"
-                                      "<span style=\"float:right;width:%4;%5\">%6</span><span style=\"%7\">%8</span></div>\n")
+                out += QStringLiteral(
+                    "<div style=\"margin-top:%1;height:%2;line-height:%2;padding-left:%3\">"
+                    "<span style=\"float:right;width:%4;%5\">%6</span><span style=\"%7\">%8</span></div>\n")
                            .arg(pt(std::max(top - flow, 0.0)), pt(height), pt(left.x), pt(PAGE_WIDTH - right.x),
                                font_css(right), xml(right.text), font_css(left), xml(left.text));
                 flow = std::max(top, flow) + height;
@@ -208,12 +210,14 @@ QByteArray flat_odt(const std::vector<Page>& pages)
                               QLatin1String(p > 0 && r == 0 ? " fo:break-before=\"page\"" : ""), stops, pt(row.size()));
             body += QStringLiteral("<text:p text:style-name=\"%1\">").arg(name);
             for (const Cell* c : cells) {
-                const QString span = QStringLiteral("T%1%2").arg(int(c->size * 10)).arg(QLatin1String(c->bold ? "B" : ""));
+                const QString span
+                    = QStringLiteral("T%1%2").arg(int(c->size * 10)).arg(QLatin1String(c->bold ? "B" : ""));
                 if (text_styles.insert(span).second)
-                    styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
-                                             "style:font-name=\"DejaVu Sans\" fo:font-size=\"%2\" fo:font-weight=\"%3\"/>"
-                                             "</style:style>\n")
-                                  .arg(span, pt(c->size), QLatin1String(c->bold ? "bold" : "normal"));
+                    styles
+                        += QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
+                                          "style:font-name=\"DejaVu Sans\" fo:font-size=\"%2\" fo:font-weight=\"%3\"/>"
+                                          "</style:style>\n")
+                               .arg(span, pt(c->size), QLatin1String(c->bold ? "bold" : "normal"));
                 body += QStringLiteral("<text:tab/><text:span text:style-name=\"%1\">%2</text:span>")
                             .arg(span, xml(c->text).replace(QStringLiteral("&#160;"), GAP_TEXT));
             }
