@@ -16,8 +16,7 @@ inline QByteArray bytes_of(const std::uint8_t* data, std::size_t size)
 
 // Runs one step on fuzzed input: the program's own errors (one German message) are the expected
 // outcome of bad input; anything else escapes, and libFuzzer reports it as the crash it would be.
-template <typename Step>
-void expect_own_errors(Step step)
+template <typename Step> void expect_own_errors(Step step)
 {
     try {
         step();
@@ -25,4 +24,4 @@ void expect_own_errors(Step step)
     }
 }
 
-}  // namespace tarvo::fuzz
+} // namespace tarvo::fuzz

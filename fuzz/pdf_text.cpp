@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tarvo;
-    const QString path = QDir(fuzz::folder_with(QStringLiteral("bericht.pdf"), data, size))
-                             .filePath(QStringLiteral("bericht.pdf"));
+    const QString path
+        = QDir(fuzz::folder_with(QStringLiteral("bericht.pdf"), data, size)).filePath(QStringLiteral("bericht.pdf"));
     fuzz::expect_own_errors([&] {
         const QString text = reports::pdf_text(path);
         fuzz::expect_own_errors([&] { reports::validate(reports::parse_text(text, QStringLiteral("bericht.pdf"))); });

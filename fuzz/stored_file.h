@@ -24,4 +24,4 @@ inline QString folder_with(const QString& name, const std::uint8_t* data, std::s
     return folder;
 }
 
-}  // namespace tarvo::fuzz
+} // namespace tarvo::fuzz
