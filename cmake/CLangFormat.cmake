@@ -6,7 +6,7 @@ if(NOT CLANG_FORMAT_PROGRAM)
 endif()
 
 # generated and build folders are never formatted
-set(format_folders src tests tools bench)
+set(format_folders src tests tools bench fuzz)
 set(format_files)
 foreach(folder IN LISTS format_folders)
   file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
@@ -15,13 +15,27 @@ foreach(folder IN LISTS format_folders)
 endforeach()
 list(SORT format_files)
 
-add_custom_target(format
-  COMMAND "${CLANG_FORMAT_PROGRAM}" -style=file -i ${format_files}
-  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-  COMMENT "Formatting the C++ files with clang-format"
-  VERBATIM)
-add_custom_target(format-check
-  COMMAND "${CLANG_FORMAT_PROGRAM}" -style=file --dry-run --Werror ${format_files}
-  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-  COMMENT "Checking the formatting of the C++ files with clang-format"
-  VERBATIM)
+# in batches of 40 files, which the build runs side by side (one clang-format for all takes seconds)
+add_custom_target(format)
+add_custom_target(format-check)
+list(LENGTH format_files format_count)
+set(format_batch 0)
+foreach(first RANGE 0 ${format_count} 40)
+  if(first EQUAL format_count)
+    break()
+  endif()
+  list(SUBLIST format_files ${first} 40 batch)
+  add_custom_target(format-${format_batch}
+    COMMAND "${CLANG_FORMAT_PROGRAM}" -style=file -i ${batch}
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMENT "Formatting C++ files with clang-format (batch ${format_batch})"
+    VERBATIM)
+  add_custom_target(format-check-${format_batch}
+    COMMAND "${CLANG_FORMAT_PROGRAM}" -style=file --dry-run --Werror ${batch}
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMENT "Checking the formatting of C++ files with clang-format (batch ${format_batch})"
+    VERBATIM)
+  add_dependencies(format format-${format_batch})
+  add_dependencies(format-check format-check-${format_batch})
+  math(EXPR format_batch "${format_batch} + 1")
+endforeach()
