@@ -73,7 +73,8 @@ public:
     void load();
     // Reads one report; true when it became the current match (a failure has shown its box).
     bool load_file(const QString& path);
-    // Where "PDF auswählen …" opens: the folder of the last loaded PDF, else Downloads, else Documents.
+    // Where "PDF auswählen …" opens: the folder of the last loaded PDF (also of an earlier run), else
+    // Downloads, else Documents.
     QString pdf_start_folder() const;
     // A PDF from the command line or a second start: loaded as "PDF auswählen …" loads a chosen
     // file, with the window brought to the front.
@@ -141,6 +142,9 @@ private:
     void set_busy(bool busy);
     void update_buttons();
     void handle_event(const ui::Event<QString>& event);
+    // Stores the folder of a loaded PDF as `pdf_folder`; the status line's extra text when the
+    // settings could not be written, else an empty text.
+    QString remember_pdf_folder(const QString& folder);
 
     ui::Dialogs& m_dialogs;
     store::Settings m_settings;
@@ -155,7 +159,6 @@ private:
 
     QVBoxLayout* m_form_area = nullptr;
     MatchForm* m_form = nullptr;
-    QString m_last_pdf_folder; // of the last PDF loaded in this run
     QString m_prefill_failure; // why the automatic report of the last load is missing
     QLabel* m_drop_hint = nullptr; // before the first load: where to start
     QLabel* m_source = nullptr;

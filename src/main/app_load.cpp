@@ -57,15 +57,31 @@ bool App::load_file(const QString& path)
         m_dialogs.error(this, QStringLiteral("PDF nicht erkannt"), user_message(e));
         return false;
     }
-    m_last_pdf_folder = QFileInfo(path).absolutePath();
+    const QString unsaved = remember_pdf_folder(QFileInfo(path).absolutePath());
     take_record(record);
+    if (!unsaved.isEmpty())
+        ui::set_status(m_status, m_status->text() + QLatin1Char('\n') + unsaved);
     return true;
+}
+
+QString App::remember_pdf_folder(const QString& folder)
+{
+    if (m_settings.pdf_folder() == folder)
+        return {}; // the file stays untouched when nothing changes
+    m_settings.set_pdf_folder(folder); // this run remembers it even when the file cannot be written
+    try {
+        m_settings.save(m_data_folder);
+    } catch (const std::exception& e) {
+        return QStringLiteral("Der Ordner der PDF wurde nicht gespeichert: ") + user_message(e);
+    }
+    return {};
 }
 
 QString App::pdf_start_folder() const
 {
-    if (!m_last_pdf_folder.isEmpty() && QFileInfo(m_last_pdf_folder).isDir())
-        return m_last_pdf_folder;
+    const QString last = m_settings.pdf_folder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
     // where a browser saves the report Sportwinner's page offers, else the user's documents
     for (const auto location : { QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation }) {
         const QString folder = QStandardPaths::writableLocation(location);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <exception>
@@ -65,8 +66,10 @@ int run_self_test()
         const QDir folder = QDir::current();
         QStringList passed;
         {
-            // a user's own data folder plays no part in the self-test
-            App window(dialogs, store::Settings(), folder.absolutePath());
+            // a user's own data folder plays no part in the self-test, and it leaves no settings behind
+            QTemporaryDir data;
+            require(data.isValid(), QStringLiteral("kein temporärer Ordner für die Einstellungen."));
+            App window(dialogs, store::Settings(), data.path());
             SelfTestContext context { window, folder };
             for (const SelfTestStep& step : window_steps())
                 step.run(context);

@@ -61,7 +61,8 @@ enum class Settings::Key {
     Social,
     ClubThemes,
     SocialDrafts,
-    ExportFolder
+    ExportFolder,
+    PdfFolder
 };
 
 namespace {
@@ -83,6 +84,7 @@ const KeyEntry& entry_of(int key)
         { "club_themes", Json::object() },
         { "social_drafts", Json::object() },
         { "export_folder", "" },
+        { "pdf_folder", "" },
     };
     return KEYS[key];
 }
@@ -240,6 +242,16 @@ QString Settings::export_folder() const
 void Settings::set_export_folder(const QString& folder)
 {
     set(Key::ExportFolder, jstr(folder));
+}
+
+QString Settings::pdf_folder() const
+{
+    return qstr(value(Key::PdfFolder));
+}
+
+void Settings::set_pdf_folder(const QString& folder)
+{
+    set(Key::PdfFolder, jstr(folder));
 }
 
 QString file_problem(const QString& problem, const QString& path)

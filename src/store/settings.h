@@ -60,6 +60,9 @@ public:
     // `export_folder`: the folder of the last export, empty when none.
     QString export_folder() const;
     void set_export_folder(const QString& folder);
+    // `pdf_folder`: the folder of the last PDF loaded, empty when none.
+    QString pdf_folder() const;
+    void set_pdf_folder(const QString& folder);
 
     // The whole map as it is saved.
     const Json& map() const { return m_map; }

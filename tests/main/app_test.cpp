@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -83,6 +84,56 @@ TEST_F(AppTest, ThePdfDialogOpensInTheFolderOfTheLastPdf)
     EXPECT_EQ(start(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     ASSERT_TRUE(m_app->load_file(data_path(QStringLiteral("reports/frauen_4er.pdf"))));
     EXPECT_EQ(start(), QFileInfo(data_path(QStringLiteral("reports/frauen_4er.pdf"))).absolutePath());
+}
+
+TEST_F(AppTest, TheFolderOfTheLastPdfIsKeptForTheNextStart)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QDir(home.path()).mkpath(QStringLiteral("Downloads"));
+    const QString settings_path = m_data.filePath(QStringLiteral("settings.json"));
+    const QByteArray before = "{\n  \"später\": [\n    1\n  ],\n  \"browser\": \"Firefox\",\n  \"auto\": false\n}";
+    write_file(settings_path, before);
+    QTemporaryDir reports;
+    const QString pdf = reports.filePath(QStringLiteral("bericht.pdf"));
+    ASSERT_TRUE(QFile::copy(data_path(QStringLiteral("reports/frauen_4er.pdf")), pdf));
+
+    const auto start_after_restart = [this] {
+        app::App restarted(m_dialogs, store::Settings::read(m_data.path()), m_data.path());
+        m_dialogs.clear_asked();
+        m_dialogs.answer_file(QString());
+        restarted.load();
+        return m_dialogs.asked().at(0).start_folder;
+    };
+    {
+        app::App first(m_dialogs, store::Settings::read(m_data.path()), m_data.path());
+        ASSERT_TRUE(first.load_file(pdf));
+    }
+    // the other keys keep every byte; the folder joins the map at its end
+    QByteArray after = before;
+    after.insert(after.size() - 2, ",\n  \"pdf_folder\": " + Json(QFileInfo(pdf).absolutePath().toStdString()).dump());
+    EXPECT_EQ(read_file(settings_path).replace("\r\n", "\n"), after);
+    EXPECT_EQ(start_after_restart(), QFileInfo(pdf).absolutePath());
+
+    // a folder that is gone: where the dialog opens without one
+    ASSERT_TRUE(reports.remove());
+    EXPECT_EQ(start_after_restart(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+}
+
+TEST_F(AppTest, AFolderThatCannotBeStoredStillLoadsTheReport)
+{
+    // a folder where the data folder should be: settings.json cannot be written there
+    const QString blocked = m_data.filePath(QStringLiteral("Daten"));
+    write_file(blocked, QByteArrayLiteral("keine Ordner"));
+    app::App window(m_dialogs, store::Settings(), blocked);
+    const QString pdf = data_path(QStringLiteral("reports/frauen_4er.pdf"));
+    ASSERT_TRUE(window.load_file(pdf));
+    EXPECT_TRUE(window.current().has_value());
+    EXPECT_TRUE(window.status()->text().contains(QStringLiteral("Der Ordner der PDF wurde nicht gespeichert: ")))
+        << window.status()->text().toStdString();
+    EXPECT_TRUE(m_dialogs.asked().empty());
+    EXPECT_EQ(window.pdf_start_folder(), QFileInfo(pdf).absolutePath()); // remembered for this run
 }
 
 TEST_F(AppTest, CheckBeforeAnyLoadChangesNothing)

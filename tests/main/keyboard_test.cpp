@@ -59,6 +59,8 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirButtonsDo)
         m_app->status()->clear();
     }
 
+    // the load kept the PDF's folder in settings.json: whether a key saves shows in a fresh file
+    ASSERT_TRUE(QFile::remove(QDir(m_data.path()).filePath(QStringLiteral("settings.json"))));
     press(m_app.get(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QPointer<app::SettingsDialog> settings = m_app->findChild<app::SettingsDialog*>();
     ASSERT_NE(settings, nullptr);

@@ -31,6 +31,7 @@ TEST(Settings, AFirstStartHasEdgeAndManualMode)
     EXPECT_EQ(fresh.login_username(), QString());
     EXPECT_EQ(fresh.social(), Json::object());
     EXPECT_EQ(fresh.export_folder(), QString());
+    EXPECT_EQ(fresh.pdf_folder(), QString());
 }
 
 TEST(Settings, AValueOfTheWrongTypeReadsAsTheDefault)
@@ -38,7 +39,7 @@ TEST(Settings, AValueOfTheWrongTypeReadsAsTheDefault)
     // every key with a value of another type, and some unknown ones
     const Json stored = Json::parse(R"({"zeta": [1, {"x": null}], "browser": 5, "auto": "ja", "upload_image": 0,
         "login_enabled": "true", "login_username": ["Max"], "social": "kaputt", "club_themes": [1],
-        "social_drafts": {"abc": 7}, "export_folder": false, "alpha": 1e300})");
+        "social_drafts": {"abc": 7}, "export_folder": false, "pdf_folder": {"a": 1}, "alpha": 1e300})");
     const Settings s(stored);
     EXPECT_EQ(s.browser(), BrowserKind::Edge);
     EXPECT_FALSE(s.automatic());
@@ -49,6 +50,7 @@ TEST(Settings, AValueOfTheWrongTypeReadsAsTheDefault)
     EXPECT_EQ(s.club_theme(QStringLiteral("KC Arlenau")), Json::object());
     EXPECT_EQ(s.social_draft(QStringLiteral("abc")), std::nullopt);
     EXPECT_EQ(s.export_folder(), QString());
+    EXPECT_EQ(s.pdf_folder(), QString());
     EXPECT_EQ(s.map(), stored); // nothing read changes the map
 }
 
