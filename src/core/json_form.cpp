@@ -23,89 +23,69 @@ QByteArray json_file_text(const Json& value)
 
 namespace {
 
-// Builds the value with the JSON library's own builder, but refuses a nesting deeper than
-// JSON_DEPTH_LIMIT before the level is built and keeps the position of any failure.
-class LimitedBuilder {
+// Thrown by the parser's callback when a level deeper than JSON_DEPTH_LIMIT starts, before it is built.
+struct TooDeep { };
+
+// Reads a text that failed once more without building anything, only for the position of the
+// failure: the library's exception for a number too large does not carry it.
+class FailurePosition final : public nlohmann::json_sax<Json> {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    explicit LimitedBuilder(Json& root)
-        : m_builder(root, false)
-    {
-    }
-
-    bool null() { return m_builder.null(); }
-    bool boolean(bool value) { return m_builder.boolean(value); }
-    bool number_integer(number_integer_t value) { return m_builder.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return m_builder.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return m_builder.number_float(value, text); }
-    bool string(string_t& value) { return m_builder.string(value); }
-    bool binary(binary_t& value) { return m_builder.binary(value); }
-    bool key(string_t& value) { return m_builder.key(value); }
-    bool start_object(std::size_t size) { return deeper() && m_builder.start_object(size); }
-    bool start_array(std::size_t size) { return deeper() && m_builder.start_array(size); }
-    bool end_object()
-    {
-        --m_depth;
-        return m_builder.end_object();
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return m_builder.end_array();
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& failure)
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const Json::exception&) override
     {
         m_position = position;
-        m_number_too_large = failure.id == 406;
         return false;
     }
 
-    bool too_deep() const { return m_too_deep; }
-    bool number_too_large() const { return m_number_too_large; }
     std::size_t position() const { return m_position; }
 
 private:
-    bool deeper()
-    {
-        m_too_deep = ++m_depth > JSON_DEPTH_LIMIT;
-        return !m_too_deep;
-    }
-
-    nlohmann::detail::json_sax_dom_parser<Json> m_builder;
-    int m_depth = 0;
-    bool m_too_deep = false;
-    bool m_number_too_large = false;
     std::size_t m_position = 0;
 };
 
 } // namespace
 
+JsonTextError::JsonTextError(const QString& message, QString place)
+    : InputError(message)
+    , m_place(std::move(place))
+{
+}
+
 Json parse_json(const QByteArray& text, const QString& what)
 {
-    Json value;
-    LimitedBuilder builder(value);
-    bool complete = false;
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    QString place;
     try {
-        complete = Json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
-    } catch (const Json::exception&) {
-        complete = false; // reported below like any other failure of the text
+        return Json::parse(begin, end, [](int depth, Json::parse_event_t event, Json&) {
+            // the depth counts the levels around the one that starts here
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+                && depth >= JSON_DEPTH_LIMIT)
+                throw TooDeep();
+            return true;
+        });
+    } catch (const TooDeep&) {
+        place = QStringLiteral("mehr als %1 Ebenen verschachtelt").arg(JSON_DEPTH_LIMIT);
+    } catch (const Json::exception& failure) {
+        FailurePosition reader;
+        Json::sax_parse(begin, end, &reader);
+        place = QStringLiteral("Zeichen %1").arg(qulonglong(reader.position()));
+        if (failure.id == 406)
+            place += QStringLiteral(": Zahl zu groß");
     }
-    if (complete)
-        return value;
-    QString where;
-    if (builder.too_deep())
-        where = QStringLiteral("mehr als %1 Ebenen verschachtelt").arg(JSON_DEPTH_LIMIT);
-    else if (builder.number_too_large())
-        where = QStringLiteral("Zeichen %1: Zahl zu groß").arg(qulonglong(builder.position()));
-    else
-        where = QStringLiteral("Zeichen %1").arg(qulonglong(builder.position()));
-    throw InputError(
-        QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, where));
+    throw JsonTextError(
+        QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, place), place);
 }
 
 QString qstr(const Json& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -19,8 +21,21 @@ std::string json_text(const Json& value, int indent = 2);
 // How deep arrays and objects may nest in any JSON the program reads; far above any file of its own.
 constexpr int JSON_DEPTH_LIMIT = 64;
 
-// Parses JSON text. Every failure (syntax, a number too large, a nesting deeper than
-// JSON_DEPTH_LIMIT, checked before that level is built) becomes an InputError naming `what`.
+// A JSON text that cannot be read. The message names the file; `place` says where the text fails
+// ("Zeichen 12", "Zeichen 7: Zahl zu groß", "mehr als 64 Ebenen verschachtelt") for the messages
+// of texts that are no file.
+class JsonTextError : public InputError {
+public:
+    JsonTextError(const QString& message, QString place);
+    const QString& place() const { return m_place; }
+
+private:
+    QString m_place;
+};
+
+// Parses JSON text with the library's public parser. Every failure (syntax, a number too large, a
+// nesting deeper than JSON_DEPTH_LIMIT, checked before that level is built) becomes a
+// JsonTextError naming `what`.
 Json parse_json(const QByteArray& text, const QString& what);
 
 QString qstr(const Json& value); // a JSON string as QString ("" for null)

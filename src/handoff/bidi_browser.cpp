@@ -2,6 +2,8 @@
 
 #include "handoff/websocket_transport.h"
 
+#include "core/json_form.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -130,9 +132,14 @@ int BidiBrowser::wait_for_port()
     for (;;) {
         QFile server(file);
         if (server.open(QIODevice::ReadOnly)) {
-            const nlohmann::json info = nlohmann::json::parse(server.readAll().toStdString(), nullptr, false);
-            if (info.is_object() && info.value("ws_port", 0) > 0)
-                return info.value("ws_port", 0);
+            try {
+                const Json info = parse_json(server.readAll(), QStringLiteral("WebDriverBiDiServer.json"));
+                const auto port = info.is_object() ? info.find("ws_port") : info.end();
+                if (port != info.end() && port->is_number_integer() && *port > 0 && *port <= 65535)
+                    return port->get<int>();
+            } catch (const JsonTextError&) {
+                // the browser may be writing the file just now: read it again on the next round
+            }
         }
         if (!m_process->running())
             throw OperationError(

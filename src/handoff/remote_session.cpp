@@ -1,6 +1,20 @@
 #include "handoff/remote_session.h"
 
+#include "core/json_form.h"
+
 namespace tarvo::handoff {
+
+namespace {
+
+// A text member of a message, empty when it is missing or no text: a browser's message is input
+// like any other.
+std::string text_member(const nlohmann::json& message, const char* key)
+{
+    const auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
 
 RemoteSession::RemoteSession(QString browser, Dialect dialect, std::unique_ptr<Transport> transport)
     : m_browser(std::move(browser))
@@ -27,7 +41,13 @@ bool RemoteSession::handle_next(Clock::time_point until)
         gone();
     if (!text)
         return false;
-    nlohmann::json message = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json message;
+    try {
+        message = parse_json(QByteArray::fromStdString(*text), m_browser);
+    } catch (const JsonTextError& e) {
+        throw OperationError(m_browser + QStringLiteral(" hat eine Nachricht geschickt, die kein gültiges JSON ist (")
+            + e.place() + QStringLiteral(")."));
+    }
     if (!message.is_object())
         return true; // nothing a command waits for
     const auto id = message.find("id");
@@ -83,16 +103,17 @@ nlohmann::json RemoteSession::call(const std::string& method, const nlohmann::js
     std::string code, detail;
     if (m_dialect == Dialect::devtools) {
         if (const auto error = answer.find("error"); error != answer.end() && error->is_object()) {
-            code = std::to_string(error->value("code", 0));
-            detail = error->value("message", std::string());
+            const auto number = error->find("code");
+            code = std::to_string(number != error->end() && number->is_number_integer() ? number->get<long long>() : 0);
+            detail = text_member(*error, "message");
         } else {
             return answer.value("result", nlohmann::json::object());
         }
     } else {
-        if (answer.value("type", std::string()) != "error")
+        if (text_member(answer, "type") != "error")
             return answer.value("result", nlohmann::json::object());
-        code = answer.value("error", std::string());
-        detail = answer.value("message", std::string());
+        code = text_member(answer, "error");
+        detail = text_member(answer, "message");
     }
     const QString shown = QString::fromStdString(detail).section(QLatin1Char('\n'), 0, 0).left(300);
     throw RemoteError(m_browser + QStringLiteral(" hat den Befehl „") + QString::fromStdString(method)

@@ -71,5 +71,77 @@ TEST(RemoteSession, ACallEndsAsSoonAsWhatItWaitsOnWentAway)
         silent.call("Runtime.evaluate", nlohmann::json::object(), "S", std::chrono::milliseconds(100)), NoAnswer);
 }
 
+// What a browser sends is input like any other: a message that is no JSON, nests without end or
+// holds a number too large ends the command with one German message, whatever it carried.
+TEST(RemoteSession, ABrokenMessageEndsTheCallWithItsMessage)
+{
+    const std::string deep(100000, '[');
+    struct Case {
+        const char* what;
+        std::string message;
+        const char* place;
+    } cases[] = {
+        { "truncated", R"({"id":1,"result":{"value":)", "(Zeichen 27)" },
+        { "no JSON", "Hallo", "(Zeichen 1)" },
+        { "empty", "", "(Zeichen 1)" },
+        { "deep", deep, "(mehr als 64 Ebenen verschachtelt)" },
+        { "deep event then keys", R"({"method":"Page.frameNavigated","params":)" + deep, "(mehr als 64 Ebenen" },
+        { "number too large", R"({"id":1,"result":{"value":1e400}})", "Zahl zu groß)" },
+        { "invalid UTF-8", "{\"id\":1,\"result\":\"\xFF\"}", "kein gültiges JSON" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteSession remote = session_with({ c.message, R"({"id":1,"result":{"value":5}})" });
+        bool events = false;
+        remote.on_event = [&](const std::string&, const nlohmann::json&, const std::string&) { events = true; };
+        try {
+            remote.call("Runtime.evaluate", nlohmann::json::object(), "S", std::chrono::seconds(10));
+            ADD_FAILURE() << "no error";
+        } catch (const RemoteError& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const OperationError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Chrome hat eine Nachricht geschickt, die kein "
+                                                              "gültiges JSON ist (")))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.place))) << e.what();
+        }
+        EXPECT_FALSE(events);
+    }
+}
+
+// Members of the wrong type in an error answer read as missing; the call still ends with the
+// browser's refusal.
+TEST(RemoteSession, AnErrorAnswerWithMembersOfTheWrongTypeIsARefusal)
+{
+    struct Case {
+        const char* what;
+        RemoteSession::Dialect dialect;
+        std::string answer;
+        std::string code;
+    } cases[] = {
+        { "DevTools", RemoteSession::Dialect::devtools, R"({"id":1,"error":{"code":"x","message":5}})", "0" },
+        { "DevTools code", RemoteSession::Dialect::devtools, R"({"id":1,"error":{"code":-32000,"message":"m"}})",
+            "-32000" },
+        { "BiDi", RemoteSession::Dialect::bidi, R"({"id":1,"type":"error","error":3,"message":[1]})", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteSession remote(QStringLiteral("Firefox"), c.dialect,
+            std::make_unique<ScriptedChannel>(std::deque<std::string> { c.answer }));
+        try {
+            remote.call("script.evaluate", nlohmann::json::object(), {}, std::chrono::seconds(10));
+            ADD_FAILURE() << "no error";
+        } catch (const RemoteError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Firefox hat den Befehl „script.evaluate“ abgelehnt: ")))
+                << e.what();
+        }
+    }
+    // a BiDi answer whose type is no text is no error: its result is the answer
+    RemoteSession remote(QStringLiteral("Firefox"), RemoteSession::Dialect::bidi,
+        std::make_unique<ScriptedChannel>(std::deque<std::string> { R"({"id":1,"type":5,"result":{"v":2}})" }));
+    EXPECT_EQ(remote.call("script.evaluate", nlohmann::json::object()), (nlohmann::json { { "v", 2 } }));
+}
+
 } // namespace
 } // namespace tarvo::handoff
