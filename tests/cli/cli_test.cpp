@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -118,6 +119,29 @@ TEST(CliRules, AnUnknownRuleShowsTheCommands)
         EXPECT_EQ(run.out, QString());
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("Aufruf: spielbericht-cli BEFEHL …\n")));
         EXPECT_TRUE(run.err.contains(QStringLiteral("  rule compare A B\n")));
+    }
+}
+
+// The commands that draw, download or pack run in the full tool beside the command tool: without
+// it a report is still read, and every other command says in one German line what is missing.
+TEST(CliFullTool, MissingBesideTheToolIsOneGermanMessage)
+{
+    QTemporaryDir folder;
+    const QString alone = QDir(folder.path()).filePath(QFileInfo(QStringLiteral(TARVO_CLI_PATH)).fileName());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVO_CLI_PATH), alone));
+    const QString pdf = test::data_path(QStringLiteral("reports/Sportwinner-Spielbericht.pdf"));
+    EXPECT_EQ(test::run_process(alone, { QStringLiteral("parse"), pdf }).exit_code, 0);
+    const QString full
+        = QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("spielbericht-cli-full")));
+    for (const QStringList& args : { QStringList { QStringLiteral("filename"), pdf }, QStringList {} }) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const test::ProcessResult run = test::run_process(alone, args);
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(err.startsWith(QStringLiteral("„") + full)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("“ kann nicht gestartet werden: "))) << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
     }
 }
 

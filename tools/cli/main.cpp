@@ -1,15 +1,28 @@
 #include "command.h"
 
 #include "core/errors.h"
+#ifdef TARVO_CLI_FULL_TOOL
+#include "platform/process_replace.h"
+#include "platform/system_error.h"
+#else
 #include "http/http.h"
+#endif
 
+#ifdef TARVO_CLI_FULL_TOOL
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#else
 #include <QGuiApplication>
+#endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -103,6 +116,32 @@ void quiet_handler(QtMsgType type, const QMessageLogContext&, const QString& mes
         tarvo::cli::err(message);
 }
 
+#ifdef TARVO_CLI_FULL_TOOL
+// The commands that draw, download or pack live in the full tool beside this one, so that reading a
+// report starts without the libraries those need; the full tool runs in this one's place.
+[[noreturn]] void run_full_tool()
+{
+    QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVO_CLI_FULL_TOOL);
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+#ifdef _WIN32
+        arguments.push_back(argument.toStdString());
+#else
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+#endif
+#ifdef _WIN32
+    program += QStringLiteral(".exe");
+#endif
+    try {
+        tarvo::platform::replace_process(program.toStdWString(), arguments);
+    } catch (const tarvo::platform::SystemError& e) {
+        tarvo::cli::err(QStringLiteral("„%1“ kann nicht gestartet werden: %2")
+                            .arg(QDir::toNativeSeparators(program), QString::fromStdString(e.text())));
+        std::exit(2);
+    }
+}
+#endif
+
 // The registered command that the arguments name (two words before one) and how many words it took.
 std::pair<const tarvo::cli::Command*, int> find_command(int argc, char** argv)
 {
@@ -133,6 +172,11 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quiet_handler);
     const auto [command, words] = find_command(argc, argv);
     std::unique_ptr<QCoreApplication> app;
+#ifdef TARVO_CLI_FULL_TOOL
+    app = std::make_unique<QCoreApplication>(argc, argv);
+    if (!command || command->application != Application::core)
+        run_full_tool();
+#else
     if (!command || command->application == Application::core) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
@@ -141,6 +185,7 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
+#endif
     if (!command) {
         err(QStringLiteral("Aufruf: spielbericht-cli BEFEHL …"));
         for (const auto& [name, c] : registry())
@@ -148,7 +193,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList args = QCoreApplication::arguments().mid(1 + words);
+#ifndef TARVO_CLI_FULL_TOOL
     tarvo::http::init_downloads();
+#endif
     try {
         return command->run(args);
     } catch (const std::exception& e) {
