@@ -1,5 +1,6 @@
 #include "platform/credential_store.h"
 
+#include "platform/shared_library.h"
 #include "platform/system_error.h"
 
 #include <libsecret/secret.h>
@@ -11,6 +12,53 @@
 namespace tarvo::platform {
 
 namespace {
+
+// The functions of libsecret and of the GLib it brings; the library loads when the store is first
+// used, so that a program's start does not load it and the dozen libraries it needs.
+#define TARVO_SECRET_FUNCTIONS(X)                                                                                      \
+    X(g_error_free)                                                                                                    \
+    X(g_free)                                                                                                          \
+    X(g_hash_table_insert)                                                                                             \
+    X(g_hash_table_lookup)                                                                                             \
+    X(g_hash_table_new_full)                                                                                           \
+    X(g_hash_table_unref)                                                                                              \
+    X(g_list_free_full)                                                                                                \
+    X(g_object_unref)                                                                                                  \
+    X(g_str_equal)                                                                                                     \
+    X(g_str_hash)                                                                                                      \
+    X(g_strdup)                                                                                                        \
+    X(secret_item_delete_sync)                                                                                         \
+    X(secret_item_get_attributes)                                                                                      \
+    X(secret_item_get_locked)                                                                                          \
+    X(secret_item_get_modified)                                                                                        \
+    X(secret_item_get_secret)                                                                                          \
+    X(secret_password_clearv_sync)                                                                                     \
+    X(secret_service_search_sync)                                                                                      \
+    X(secret_service_store_sync)                                                                                       \
+    X(secret_value_get)                                                                                                \
+    X(secret_value_new)                                                                                                \
+    X(secret_value_unref)
+
+struct Secret {
+#define TARVO_DECLARE(name) decltype(&::name) name = nullptr;
+    TARVO_SECRET_FUNCTIONS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+};
+
+// libsecret, loaded on first use; SystemError when it or one of its functions is missing (the next
+// use tries again), which the callers report as any failure of the store
+const Secret& libsecret()
+{
+    static const Secret loaded = [] {
+        const SharedLibrary library("libsecret-1.so.0");
+        Secret functions;
+#define TARVO_RESOLVE(name) library.resolve(functions.name, #name);
+        TARVO_SECRET_FUNCTIONS(TARVO_RESOLVE)
+#undef TARVO_RESOLVE
+        return functions;
+    }();
+    return loaded;
+}
 
 // Items carry the target and the user name as attributes; the password is the item's secret.
 const SecretSchema* schema()
@@ -27,23 +75,24 @@ const SecretSchema* schema()
 }
 
 struct HashTableFree {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+    void operator()(GHashTable* table) const { libsecret().g_hash_table_unref(table); }
 };
 using Attributes = std::unique_ptr<GHashTable, HashTableFree>;
 
 struct ItemListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+    void operator()(GList* list) const { libsecret().g_list_free_full(list, libsecret().g_object_unref); }
 };
 using ItemList = std::unique_ptr<GList, ItemListFree>;
 
 struct ValueFree {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { libsecret().secret_value_unref(value); }
 };
 
 Attributes attributes_of(const std::string& target)
 {
-    Attributes table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
-    g_hash_table_insert(table.get(), g_strdup("target"), g_strdup(target.c_str()));
+    Attributes table(libsecret().g_hash_table_new_full(
+        libsecret().g_str_hash, libsecret().g_str_equal, libsecret().g_free, libsecret().g_free));
+    libsecret().g_hash_table_insert(table.get(), libsecret().g_strdup("target"), libsecret().g_strdup(target.c_str()));
     return table;
 }
 
@@ -52,7 +101,7 @@ Attributes attributes_of(const std::string& target)
     const long code = error ? error->code : -1;
     const std::string text = error && error->message ? error->message : "Secret Service";
     if (error)
-        g_error_free(error);
+        libsecret().g_error_free(error);
     throw SystemError(code, text);
 }
 
@@ -61,10 +110,10 @@ ItemList items_of(const std::string& target, int flags)
 {
     GError* error = nullptr;
     const Attributes attributes = attributes_of(target);
-    GList* found = secret_service_search_sync(
+    GList* found = libsecret().secret_service_search_sync(
         nullptr, schema(), attributes.get(), SecretSearchFlags(SECRET_SEARCH_ALL | flags), nullptr, &error);
     if (error) {
-        g_list_free_full(found, g_object_unref);
+        libsecret().g_list_free_full(found, libsecret().g_object_unref);
         fail(error);
     }
     return ItemList(found);
@@ -72,10 +121,10 @@ ItemList items_of(const std::string& target, int flags)
 
 std::string attribute(SecretItem* item, const char* name)
 {
-    GHashTable* attributes = secret_item_get_attributes(item);
-    const auto* value = static_cast<const char*>(g_hash_table_lookup(attributes, name));
+    GHashTable* attributes = libsecret().secret_item_get_attributes(item);
+    const auto* value = static_cast<const char*>(libsecret().g_hash_table_lookup(attributes, name));
     std::string text = value ? value : "";
-    g_hash_table_unref(attributes);
+    libsecret().g_hash_table_unref(attributes);
     return text;
 }
 
@@ -91,13 +140,14 @@ void store_credential(
     const std::string& target, const std::string& comment, const std::string& username, const std::string& password)
 {
     const Attributes attributes = attributes_of(target);
-    g_hash_table_insert(attributes.get(), g_strdup("username"), g_strdup(username.c_str()));
+    libsecret().g_hash_table_insert(
+        attributes.get(), libsecret().g_strdup("username"), libsecret().g_strdup(username.c_str()));
     // the value copies the password into the library's non-pageable memory
     const std::unique_ptr<SecretValue, ValueFree> value(
-        secret_value_new(password.data(), gssize(password.size()), "text/plain"));
+        libsecret().secret_value_new(password.data(), gssize(password.size()), "text/plain"));
     GError* error = nullptr;
     // an item with the same target and user name is replaced in place
-    secret_service_store_sync(
+    libsecret().secret_service_store_sync(
         nullptr, schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, comment.c_str(), value.get(), nullptr, &error);
     if (error)
         fail(error);
@@ -107,7 +157,7 @@ void store_credential(
         auto* item = static_cast<SecretItem*>(node->data);
         if (attribute(item, "username") == username)
             continue;
-        if (!secret_item_delete_sync(item, nullptr, &error))
+        if (!libsecret().secret_item_delete_sync(item, nullptr, &error))
             fail(error);
     }
 }
@@ -118,18 +168,18 @@ std::optional<StoredCredential> find_credential(const std::string& target)
     SecretItem* newest = nullptr;
     for (GList* node = items.get(); node; node = node->next) {
         auto* item = static_cast<SecretItem*>(node->data);
-        if (!newest || secret_item_get_modified(item) > secret_item_get_modified(newest))
+        if (!newest || libsecret().secret_item_get_modified(item) > libsecret().secret_item_get_modified(newest))
             newest = item;
     }
     if (!newest)
         return std::nullopt;
-    if (secret_item_get_locked(newest))
+    if (libsecret().secret_item_get_locked(newest))
         throw SystemError(-1, "Der Schlüsselbund ist gesperrt.");
-    const std::unique_ptr<SecretValue, ValueFree> value(secret_item_get_secret(newest));
+    const std::unique_ptr<SecretValue, ValueFree> value(libsecret().secret_item_get_secret(newest));
     if (!value)
         throw SystemError(-1, "Das gespeicherte Passwort konnte nicht geladen werden.");
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = libsecret().secret_value_get(value.get(), &length);
     return StoredCredential { attribute(newest, "username"), std::string(bytes, length) };
 }
 
@@ -138,7 +188,7 @@ void remove_credential(const std::string& target)
     const Attributes attributes = attributes_of(target);
     GError* error = nullptr;
     // false without an error only means that nothing was stored
-    secret_password_clearv_sync(schema(), attributes.get(), nullptr, &error);
+    libsecret().secret_password_clearv_sync(schema(), attributes.get(), nullptr, &error);
     if (error)
         fail(error);
 }

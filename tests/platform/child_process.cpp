@@ -1,6 +1,8 @@
 #include "child_process.h"
 
 #include "platform/app_lock.h"
+#include "platform/process_replace.h"
+#include "platform/system_error.h"
 
 #include <chrono>
 #include <fstream>
@@ -114,6 +116,20 @@ int run_child(int argc, char** argv)
     }
     if (mode == "exit" && argc == 4)
         return std::stoi(argv[3]);
+    if (mode == "replace-with" && words.size() >= 3) {
+        // "--child replace-with WORDS…": this test program again in this one's place, as the child
+        // that WORDS describe; "--child replace-with-missing PATH" tries a program that is not there
+        std::vector<std::string> arguments { "--child" };
+        arguments.insert(arguments.end(), words.begin() + 2, words.end());
+        platform::replace_process(self_path(), arguments);
+    }
+    if (mode == "replace-with-missing" && words.size() == 3) {
+        try {
+            platform::replace_process(utf8_path(words[2]), {});
+        } catch (const platform::SystemError& e) {
+            return e.code() != 0 && !e.text().empty() ? 98 : 97;
+        }
+    }
     return 99;
 }
 
