@@ -20,12 +20,24 @@ foreach(folder IN LISTS TARVO_DLL_FOLDERS)
     endif()
   endforeach()
 endforeach()
+# the DLLs that the programs load when first needed (platform::SharedLibrary): no import names them,
+# so they and what they import are added here
+set(late_dlls "")
+foreach(name libcurl.dll)
+  string(TOLOWER "${name}" lower)
+  if(NOT EXISTS "${index}/${lower}")
+    message(FATAL_ERROR "${name}, which the programs load when first needed, is in none of: ${TARVO_DLL_FOLDERS}")
+  endif()
+  list(APPEND late_dlls "${index}/${lower}")
+endforeach()
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES "${TARVO_INSTALL_DIR}/TARVO-Spielbericht.exe" "${TARVO_INSTALL_DIR}/TARVO-Update.exe"
-  LIBRARIES ${plugins}
+  LIBRARIES ${plugins} ${late_dlls}
   DIRECTORIES "${index}"
   RESOLVED_DEPENDENCIES_VAR dlls
   UNRESOLVED_DEPENDENCIES_VAR windows_dlls)
+list(APPEND dlls ${late_dlls})
+list(REMOVE_DUPLICATES dlls)
 set(files "")
 foreach(link IN LISTS dlls)
   file(REAL_PATH "${link}" dll)

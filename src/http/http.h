@@ -14,9 +14,10 @@ struct HttpOptions {
     int max_redirects = 10;
 };
 
-// Sets up the download library once and tells whether it is ready. Each program calls it on its main
-// thread before any worker starts: a worker still setting the library up while the program exits
-// would have the exit clean-up pull the ground from under it.
+// Loads the download library and sets it up once; tells whether it is ready (false also when the
+// library is missing). Every download calls it before its first request, on whichever thread it runs:
+// the first call sets the library up while any other waits for it. A program's start does not call
+// it, so that a window or command that downloads nothing never loads the library.
 bool init_downloads();
 
 } // namespace tarvo::http

@@ -32,7 +32,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 {
     auto* body = static_cast<Body*>(user);
     long status = 0;
-    curl_easy_getinfo(body->easy, CURLINFO_RESPONSE_CODE, &status);
+    http::curl().easy_getinfo(body->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return 0; // a redirect's or an error page's body is never read
     const size_t total = size * count;
@@ -47,24 +47,24 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 // One GET without following redirects: the body, or the redirect target in `next`.
 QByteArray request(const QString& url, const http::HttpOptions& options, long timeout_ms, QString& next)
 {
-    const http::CurlEasy easy(curl_easy_init());
+    const http::CurlEasy easy(http::curl().easy_init());
     if (!easy)
         unreachable();
     CURL* h = easy.get();
     Body body;
     body.easy = h;
     const http::CurlList route = http::set_connection(h, url, true, options);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht");
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    http::curl().easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht");
+    http::curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    http::curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    http::curl().easy_setopt(h, CURLOPT_WRITEDATA, &body);
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = http::curl().easy_perform(h);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    http::curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 300 && status <= 399) {
         const char* target = nullptr;
-        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
+        http::curl().easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
         if (!target)
             unreachable();
         next = QString::fromUtf8(target);

@@ -1,6 +1,5 @@
 #include "main/program.h"
 
-#include "http/http.h"
 #include "main/command_line.h"
 #include "main/start_modes.h"
 #include "platform/process_end.h"
@@ -42,7 +41,6 @@ int run_mode(const Command& command)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ui::keep_accents_visible(application);
         ui::load_qt_translation(application);
-        http::init_downloads();
         code = run_mode(read_command_line(QCoreApplication::arguments()));
         ui::finish_workers();
     }

@@ -34,7 +34,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     const size_t total = size * count;
     long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    http::curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
         // the body of a redirect or an error page is never read
         t->not_success = true;
@@ -113,39 +113,39 @@ QString connection_failed()
 // One request without following redirects; returns the redirect target or an empty text.
 QString request(const QString& url, const BodySink& sink, const http::HttpOptions& options)
 {
-    Easy easy(curl_easy_init());
+    Easy easy(http::curl().easy_init());
     if (!easy)
         throw PlatformError(connection_failed());
     CURL* h = easy.get();
     Transfer transfer;
     transfer.easy = h;
     transfer.sink = &sink;
-    List headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    List headers(http::curl().slist_append(nullptr, "Cache-Control: no-cache"));
     const List route = http::set_connection(h, url, false, options);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht-Updater");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
+    http::curl().easy_setopt(h, CURLOPT_USERAGENT, "TARVO-Spielbericht-Updater");
+    http::curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    http::curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
     // no byte for read_timeout_s seconds ends the transfer
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.read_timeout_s);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    http::curl().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    http::curl().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.read_timeout_s);
+    http::curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    http::curl().easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = http::curl().easy_perform(h);
     if (transfer.failure)
         std::rethrow_exception(transfer.failure);
     if (transfer.stopped)
         return {};
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    http::curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK && !transfer.not_success) {
         long os_error = 0;
-        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_error);
+        http::curl().easy_getinfo(h, CURLINFO_OS_ERRNO, &os_error);
         network_failure(result, os_error);
     }
     if (status >= 300 && status <= 399) {
         const char* target = nullptr;
-        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
+        http::curl().easy_getinfo(h, CURLINFO_REDIRECT_URL, &target);
         if (target)
             return QString::fromUtf8(target);
     }
@@ -158,7 +158,8 @@ QString request(const QString& url, const BodySink& sink, const http::HttpOption
 
 void open_url(const QString& url, const BodySink& sink, const http::HttpOptions& options)
 {
-    http::init_downloads();
+    if (!http::init_downloads())
+        throw PlatformError(connection_failed());
     QString next = allowed_url(url);
     for (int hop = 0;; ++hop) {
         const QString target = request(next, sink, options);

@@ -4,8 +4,6 @@
 #ifdef TARVO_CLI_FULL_TOOL
 #include "platform/process_replace.h"
 #include "platform/system_error.h"
-#else
-#include "http/http.h"
 #endif
 
 #ifdef TARVO_CLI_FULL_TOOL
@@ -193,9 +191,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList args = QCoreApplication::arguments().mid(1 + words);
-#ifndef TARVO_CLI_FULL_TOOL
-    tarvo::http::init_downloads();
-#endif
     try {
         return command->run(args);
     } catch (const std::exception& e) {
