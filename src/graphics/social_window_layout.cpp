@@ -72,7 +72,7 @@ QWidget* SocialWindow::build_design_column()
     auto* heading = label(column, u"Gestaltung"_s);
     heading->setFont(ui::ui_font(18, true));
     v->addWidget(heading);
-    v->addSpacing(6);
+    v->addSpacing(4);
 
     v->addWidget(label(column, u"Absender"_s));
     m_sender = new QComboBox(column);
@@ -139,7 +139,7 @@ QWidget* SocialWindow::build_design_column()
     connect(save_button, &QPushButton::clicked, this, [this] { save(); });
     v->addSpacing(4);
     v->addWidget(save_button);
-    v->addSpacing(8);
+    v->addSpacing(4);
 
     v->addWidget(label(column, u"Darstellung"_s));
     m_mode = new QComboBox(column);
@@ -159,14 +159,16 @@ QWidget* SocialWindow::build_design_column()
             update_report_box();
             schedule();
         });
-    v->addSpacing(8);
+    v->addSpacing(4);
 
     v->addWidget(label(column, u"Beitragstext · frei editierbar"_s));
     m_text = new QPlainTextEdit(column);
     m_text->setObjectName(u"post_text"_s);
     m_text->setFont(ui::ui_font(10));
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 5 + 12);
+    // it takes the column's free height (five lines and more in the given window size); on a low
+    // screen it gives way down to two lines before the column has to scroll any button out of view
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 2 + 12);
     v->addWidget(m_text, 1);
 
     auto* reset = button(column, u"reset_text_button"_s, u"Text aus Spieldaten neu erstellen"_s);

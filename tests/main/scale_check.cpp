@@ -1,9 +1,9 @@
 // Opens every window at the display scale and font size this process runs with, saves a screenshot
 // of each into OUT and names every text that does not fit its control on standard error; with
 // --fit also every window that does not fit its screen's work area, whose content is squeezed below
-// its minimum, or (the main window) whose send button or status line is out of view; exit 1 when
-// one does not fit. Not a test itself: scale_test runs it once per scale and screen.
-// Usage: scale_check OUT [--font-points N] [--fit]
+// its minimum, whose send button or status line (the main window) or any control (the windows of
+// the table that show all of theirs) is out of view; exit 1 when one does not fit. Not a test itself: scale_test runs
+// it once per scale and screen. Usage: scale_check OUT [--font-points N] [--fit]
 #include "scripted_dialogs.h"
 #include "test_support.h"
 #include "window_table.h"
@@ -15,10 +15,14 @@
 #include "ui/keyboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
@@ -81,6 +85,33 @@ int cut_texts(QWidget* window, const char* name)
     return cut;
 }
 
+// The controls a user works with: buttons, fields, lists and spin boxes, each visible one once
+// (not the field inside a list or spin box).
+QList<QWidget*> controls_of(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        const bool inner
+            = qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+            || qobject_cast<QPlainTextEdit*>(w) || (qobject_cast<QLineEdit*>(w) && !inner))
+            controls.append(w);
+    }
+    return controls;
+}
+
+// A control's name in a message: its object name, else its class and text.
+QString control_name(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    return QString::fromLatin1(w->metaObject()->className())
+        + (button ? QStringLiteral(" \"%1\"").arg(ui::plain_text(button->text())) : QString());
+}
+
 // Whether the window fits the work area of its screen with its content at its minimum size or more.
 int misfits(QWidget* window, const char* name, const QList<QWidget*>& in_view)
 {
@@ -109,7 +140,7 @@ int misfits(QWidget* window, const char* name, const QList<QWidget*>& in_view)
     for (QWidget* w : in_view) {
         const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!w->isVisible() || !window->rect().contains(placed) || w->visibleRegion().boundingRect() != w->rect())
-            say(QStringLiteral("%1 not in view").arg(w->objectName()));
+            say(QStringLiteral("%1 not in view").arg(control_name(w)));
     }
     return wrong;
 }
@@ -162,6 +193,8 @@ int main(int argc, char** argv)
             if (window == &main)
                 in_view = { main.findChild<QWidget*>(QStringLiteral("send_button")),
                     main.findChild<QWidget*>(QStringLiteral("check_button")), main.status() };
+            if (c.every_control_in_view)
+                in_view += controls_of(window);
             cut += misfits(window, c.name, in_view);
         }
         if (window == &main)

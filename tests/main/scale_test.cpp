@@ -78,7 +78,8 @@ struct SmallScreen {
 };
 
 // A laptop's screen, and a full-HD one at 150 % (1280 x 720 logical pixels): every window fits
-// with its content unsqueezed, and the main window's send button and status line stay in view.
+// with its content unsqueezed, the main window's send button and status line stay in view, and so
+// does every control of the windows that show all of theirs (none scrolled out of view).
 TEST(ScreenFit, EveryWindowFitsASmallScreen)
 {
     const SmallScreen screens[] = {

@@ -38,7 +38,7 @@ void write_sample_history(const QString& data_folder)
 const std::vector<WindowCase>& window_cases()
 {
     static const std::vector<WindowCase> cases = {
-        { "main window", [](app::App& main, ui::Dialogs&) -> QWidget* { return &main; }, false },
+        { "main window", [](app::App& main, ui::Dialogs&) -> QWidget* { return &main; }, false, false },
         { "settings", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_settings(); }, true },
         { "login", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_settings()->open_login(); }, true },
         { "history", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_history(); }, true },
@@ -46,7 +46,7 @@ const std::vector<WindowCase>& window_cases()
             [](app::App& main, ui::Dialogs&) -> QWidget* {
                 return image_handoff::show_qr(&main, main.data_folder(), {}, false);
             },
-            true },
+            true, false },
         { "editorial", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_editorial(); }, true },
         { "social", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_social(); }, true },
         { "template editor",

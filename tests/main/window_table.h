@@ -18,6 +18,9 @@ struct WindowCase {
     const char* name;
     std::function<QWidget*(app::App& main, ui::Dialogs& dialogs)> open; // the window, not yet shown
     bool escape_closes;
+    // Every control in view on a small screen, none scrolled away (the main window's form and the
+    // QR window's content scroll there by design).
+    bool every_control_in_view = true;
 };
 const std::vector<WindowCase>& window_cases();
 
