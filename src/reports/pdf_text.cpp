@@ -123,7 +123,7 @@ public:
         g.end = along + std::max(advance, 0.0);
         g.down = down;
         g.size = std::max(size, 1.0);
-        g.first = m_chars.size();
+        g.first = qsizetype(m_chars.size());
         g.count = uLen;
         g.order = m_order++;
         for (int i = 0; i < uLen; ++i)

@@ -83,12 +83,13 @@ TEST(Files, UmlautsInPathsReachTheSystem)
     const QString link = folder + QStringLiteral("/Verknüpfung");
     std::error_code error;
     std::filesystem::create_symlink(files::native_path(target), files::native_path(link), error);
-    if (!error)
+    if (!error) {
         EXPECT_TRUE(files::is_link_or_junction(link));
+    } else {
 #ifndef _WIN32
-    else
         ADD_FAILURE() << error.message();
 #endif
+    }
 
     QFile file(folder + QStringLiteral("/gepuffert"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -173,8 +173,11 @@ TEST(ValidateTemplate, MissingPiecesAreInputErrors)
 TEST(ValidateTemplate, AtMost160Nodes)
 {
     Json nodes = Json::array();
-    for (int i = 0; i < 160; ++i)
-        nodes.push_back(test::rect_node(("n" + std::to_string(i)).c_str(), 0, 0, 10, 10));
+    for (int i = 0; i < 160; ++i) {
+        std::string id = "n"; // (GCC 12 takes "n" + std::string for an overlapping copy, -Wrestrict)
+        id += std::to_string(i);
+        nodes.push_back(test::rect_node(id.c_str(), 0, 0, 10, 10));
+    }
     Json t = test::bare_template(4, nodes);
     EXPECT_NO_THROW(validate_template(t));
     t["nodes"].push_back(test::rect_node("n160", 0, 0, 10, 10));
