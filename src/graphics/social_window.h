@@ -61,9 +61,20 @@ public:
     // A design value (one of DESIGN_KEYS) as its control shows it.
     QString value(const QString& key) const;
 
+    // A change scheduled a render that has not reached the preview yet.
+    bool render_scheduled() const { return m_pending.isActive() || m_waiting_serial != 0; }
+
+Q_SIGNALS:
+    // A render finished (successfully or not) and the preview shows its outcome.
+    void rendered();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Cancels a scheduled re-render and schedules one RENDER_DELAY_MS ahead.
     void schedule();
-    bool render_scheduled() const { return m_pending.isActive() || m_waiting_serial != 0; }
     // Renders now on the GUI thread (construction, after a template save).
     void refresh();
     // Shows the current page scaled to the preview.
@@ -81,15 +92,6 @@ public:
     // "Vorlage bearbeiten … · gewählte Darstellung": the editor, modal over this window.
     layout::TemplateEditor* edit_template();
 
-Q_SIGNALS:
-    // A render finished (successfully or not) and the preview shows its outcome.
-    void rendered();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Writes a design value (one of DESIGN_KEYS) into its control, as a club preset or a stored theme does.
     void set_value(const QString& key, const QString& text);
     void set_mode(const QString& mode);

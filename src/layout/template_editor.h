@@ -57,18 +57,27 @@ public:
     double scale() const { return m_scale; }
     QPointF offset() const { return m_offset; }
 
+    bool property_scheduled() const { return m_property_timer.isActive(); }
+    bool render_scheduled() const { return m_render_timer.isActive(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // the self-test types into the panel, applies, undoes and saves as a user would
+    friend void run_self_test(TemplateEditor& editor);
+
     // Sets a panel field as typing would (the delayed apply is scheduled).
     void set_property_text(const QString& key, const QString& text);
     // Applies the panel now; false (status line says why) when a value is not accepted.
     bool apply_properties();
     void schedule_properties();
     void cancel_properties();
-    bool property_scheduled() const { return m_property_timer.isActive(); }
 
     // Renders the page now (the delayed render's work).
     void render();
     void schedule_render();
-    bool render_scheduled() const { return m_render_timer.isActive(); }
     // Fits the last rendered page into the canvas and draws the selection.
     void draw_preview();
     // Template position of a canvas position.
@@ -82,7 +91,6 @@ public:
     void nudge(int dx, int dy, bool shift);
     void undo();
     void redo();
-    void set_zoom(const QString& zoom);
 
     void add_node(const QString& kind);
     void add_paragraph();
@@ -97,11 +105,6 @@ public:
     // True when the template may be left (unchanged, saved, or the changes dropped).
     bool discard_or_save();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     QWidget* build_top_bar();
     QWidget* build_page_bar();
     QWidget* build_main_area();

@@ -210,9 +210,4 @@ void TemplateEditor::redo()
     update_undo_buttons();
 }
 
-void TemplateEditor::set_zoom(const QString& zoom)
-{
-    m_zoom->setCurrentText(zoom);
-}
-
 } // namespace tarvo::layout

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,10 +45,10 @@ int main(int argc, char** argv)
         window.findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(args[1]);
     if (args.size() > 2)
         window.findChild<QComboBox*>(QStringLiteral("format"))->setCurrentText(args[2]);
-    window.refresh();
-    window.show();
+    window.show(); // the preview follows the chosen mode and format once their render is done
     if (editor) {
-        tarvo::layout::TemplateEditor* e = window.edit_template();
+        window.findChild<QPushButton*>(QStringLiteral("edit_template_button"))->click();
+        auto* e = window.findChild<tarvo::layout::TemplateEditor*>(QStringLiteral("template_editor"));
         e->move(0, 0);
         if (!select.isEmpty()) {
             // as a click in the element tree would

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "graphics/social.h"
 #include "keyboard_driver.h"
+#include "layout/editor_preview.h"
 #include "layout/template_editor.h"
 #include "record_builder.h"
 #include "scripted_dialogs.h"
@@ -65,6 +66,28 @@ bool nearly_same(const QImage& a, const QImage& b)
     return true;
 }
 
+// A child of a window by its object name.
+template <typename W> W* child(const QWidget* parent, const QString& name)
+{
+    W* w = parent->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+}
+
+// A button of a window pressed, as a click presses it.
+void click_button(const QWidget* parent, const QString& name)
+{
+    if (auto* button = child<QPushButton>(parent, name))
+        button->click();
+}
+
+// "Vorlage bearbeiten … · gewählte Darstellung" pressed: the editor it opened, or null.
+layout::TemplateEditor* open_editor(const SocialWindow& window)
+{
+    click_button(&window, QStringLiteral("edit_template_button"));
+    return window.findChild<layout::TemplateEditor*>(QStringLiteral("template_editor"));
+}
+
 // The program settings of another window's keys, which every save must keep.
 Json others_keys()
 {
@@ -83,11 +106,13 @@ protected:
 
     Json saved_file() const { return store::read_json(QStringLiteral("settings.json"), Json(), m_data.path()); }
 
-    template <typename W> W* find(const QString& name) const
+    template <typename W> W* find(const QString& name) const { return child<W>(m_window.get(), name); }
+    void click(const QString& name) const { click_button(m_window.get(), name); }
+    // Waits until the render that a change scheduled has reached the preview (only a guard against a
+    // hang: on a busy machine the background render may take many seconds).
+    void wait_for_render() const
     {
-        W* w = m_window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->render_scheduled(); }, 60000));
     }
 
     // A design field typed over, as the user types into it.
@@ -139,16 +164,16 @@ TEST_F(SocialWindowTest, PagesOfEachModeAndWrappingNavigation)
     SocialWindow& w = open(sample_match(6, REPORT));
     pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
     find<QCheckBox>(QStringLiteral("include_report"))->setChecked(true);
-    w.refresh();
+    wait_for_render();
     ASSERT_EQ(w.images().size(), 5);
-    w.move_page(-1); // from the first to the last
+    click(QStringLiteral("previous_button")); // from the first to the last
     EXPECT_EQ(w.page(), 4);
     EXPECT_EQ(w.info(), info_line(5, 5, TALL));
-    w.move_page(1); // and round to the first
+    click(QStringLiteral("next_button")); // and round to the first
     EXPECT_EQ(w.page(), 0);
-    w.move_page(-1);
+    click(QStringLiteral("previous_button"));
     pick(QStringLiteral("mode"), QStringLiteral("Kompakt"));
-    w.refresh();
+    wait_for_render();
     ASSERT_EQ(w.images().size(), 1);
     EXPECT_EQ(w.page(), 0);
     EXPECT_EQ(w.info(), info_line(1, 1, TALL));
@@ -174,15 +199,15 @@ TEST_F(SocialWindowTest, ARenderErrorKeepsTheWindowUsable)
     SocialWindow& w = open(sample_match(6));
     pick(QStringLiteral("mode"), QStringLiteral("Detailserie"));
     find<QCheckBox>(QStringLiteral("include_report"))->setChecked(true);
-    w.refresh();
+    wait_for_render();
     EXPECT_TRUE(w.images().isEmpty());
     EXPECT_EQ(w.info(), NO_REPORT_PAGE);
     EXPECT_TRUE(find<QLabel>(QStringLiteral("preview"))->pixmap().isNull());
-    w.move_page(1);
+    click(QStringLiteral("next_button"));
     EXPECT_EQ(w.page(), 0);
     EXPECT_EQ(w.info(), NO_REPORT_PAGE);
     find<QCheckBox>(QStringLiteral("include_report"))->setChecked(false);
-    w.refresh();
+    wait_for_render();
     EXPECT_EQ(w.images().size(), 4);
 }
 
@@ -211,8 +236,12 @@ TEST_F(SocialWindowTest, ASynchronousRenderOutdatesTheBackgroundOne)
     QSignalSpy rendered(&w, &SocialWindow::rendered);
     type(QStringLiteral("title"), QStringLiteral("ALT"));
     type(QStringLiteral("title"), QStringLiteral("NEU"));
-    w.refresh();
+    // a template save renders at once on the GUI thread
+    layout::TemplateEditor* editor = open_editor(w);
+    ASSERT_NE(editor, nullptr);
+    click_button(editor, QStringLiteral("save_template"));
     EXPECT_EQ(rendered.count(), 1);
+    EXPECT_FALSE(w.render_scheduled());
     EXPECT_FALSE(rendered.wait(SocialWindow::RENDER_DELAY_MS + 500));
     EXPECT_TRUE(nearly_same(w.images()[0], render(sample_match(4), w.current(), w.mode(), w.format())[0]));
 }
@@ -254,11 +283,11 @@ TEST_F(SocialWindowTest, SavingStoresTheDesignAndKeepsOtherWindowsKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
         m_settings = store::Settings(others_keys());
-        SocialWindow& w = open(record);
+        open(record);
         find<QComboBox>(QStringLiteral("sender"))->setEditText(QString::fromUtf8(c.sender));
         pick(QStringLiteral("mode"), QStringLiteral("Kompakt"));
         find<QPlainTextEdit>(QStringLiteral("post_text"))->setPlainText(QStringLiteral("Mein Beitrag"));
-        ASSERT_TRUE(w.save());
+        click(QStringLiteral("save_button"));
         const Json file = saved_file();
         EXPECT_EQ(file, m_settings.map());
         const Json others = others_keys();
@@ -359,9 +388,10 @@ TEST_F(SocialWindowTest, EscapeInAnOpenDropDownClosesOnlyTheList)
 
 TEST_F(SocialWindowTest, ADesignThatDoesNotRenderIsNotStored)
 {
-    SocialWindow& w = open(sample_match(4));
+    open(sample_match(4));
     type(QStringLiteral("background"), QStringLiteral("keine Farbe"));
-    EXPECT_FALSE(w.save());
+    click(QStringLiteral("save_button"));
+    EXPECT_TRUE(m_dialogs.asked(QStringLiteral("information")).empty());
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Gestaltung prüfen"));
     EXPECT_EQ(m_settings.map(), others_keys());
@@ -375,13 +405,16 @@ TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
     SocialWindow& w = open(sample_match(4));
 
     m_dialogs.answer_folder(QString()); // cancelled: nothing, silently
-    EXPECT_TRUE(w.export_images().isEmpty());
+    click(QStringLiteral("export_button"));
     EXPECT_EQ(m_dialogs.asked().size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("folder"))[0].title, QStringLiteral("Zielordner wählen"));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("folder"))[0].text, QStringLiteral("/vorher"));
 
     m_dialogs.answer_folder(target.path());
-    const QString created = w.export_images();
+    click(QStringLiteral("export_button"));
+    ASSERT_EQ(m_dialogs.asked(QStringLiteral("information")).size(), 1u);
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Export fertig"));
+    const QString created = m_dialogs.asked(QStringLiteral("information")).back().text; // the folder made
     ASSERT_FALSE(created.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(QDir(created).filePath(QStringLiteral("01.png"))));
     EXPECT_EQ(test::read_file(QDir(created).filePath(QStringLiteral("Beitrag.txt"))),
@@ -389,14 +422,13 @@ TEST_F(SocialWindowTest, ExportWritesTheFolderAndRemembersIt)
     EXPECT_EQ(m_settings.export_folder(), target.path());
     EXPECT_EQ(saved_file()["export_folder"], jstr(target.path()));
     EXPECT_EQ(saved_file()["browser"], "Firefox");
-    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Export fertig"));
-    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().text, created);
 
     // a folder that cannot be made: the error box, and the remembered folder stays
     const QString blocked = target.filePath(QStringLiteral("datei"));
     test::write_file(blocked, "x");
     m_dialogs.answer_folder(blocked + QStringLiteral("/unter"));
-    EXPECT_TRUE(w.export_images().isEmpty());
+    click(QStringLiteral("export_button"));
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).size(), 1u); // no second "Export fertig"
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error")).back().title, QStringLiteral("Export nicht möglich"));
     EXPECT_EQ(m_settings.export_folder(), target.path());
 }
@@ -405,30 +437,30 @@ TEST_F(SocialWindowTest, ColoursLogoAndPostTextActions)
 {
     SocialWindow& w = open(sample_match(4));
     m_dialogs.answer_colour(QColor(0x12, 0xAB, 0xEF));
-    w.choose_color(QStringLiteral("accent"));
+    click(QStringLiteral("accent_button"));
     EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#12abef"));
     m_dialogs.answer_colour(std::nullopt);
-    w.choose_color(QStringLiteral("accent"));
+    click(QStringLiteral("accent_button"));
     EXPECT_EQ(w.value(QStringLiteral("accent")), QStringLiteral("#12abef"));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("colour"))[0].title, QStringLiteral("Farbe auswählen"));
 
     m_dialogs.answer_file(QStringLiteral("/bilder/logo.png"));
-    w.choose_logo();
+    click(QStringLiteral("logo_button"));
     EXPECT_EQ(w.value(QStringLiteral("logo")), QStringLiteral("/bilder/logo.png"));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("open_file"))[0].text, QStringLiteral("Logo (*.png *.jpg *.jpeg)"));
-    find<QPushButton>(QStringLiteral("default_logo_button"))->click();
+    click(QStringLiteral("default_logo_button"));
     EXPECT_EQ(w.value(QStringLiteral("logo")), QString());
 
     find<QPlainTextEdit>(QStringLiteral("post_text"))->setPlainText(QStringLiteral("bearbeitet"));
     m_dialogs.answer_yes_no(false);
-    w.reset_text();
+    click(QStringLiteral("reset_text_button"));
     EXPECT_EQ(w.post_text(), QStringLiteral("bearbeitet"));
     m_dialogs.answer_yes_no(true);
-    w.reset_text();
+    click(QStringLiteral("reset_text_button"));
     EXPECT_EQ(w.post_text(), canvas::caption(sample_match(4), w.current()));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("yes_no"))[0].title, QStringLiteral("Text neu erstellen"));
 
-    w.copy_text();
+    click(QStringLiteral("copy_button"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), w.post_text());
     EXPECT_EQ(w.info(), QStringLiteral("Beitragstext kopiert."));
 }
@@ -438,11 +470,12 @@ TEST_F(SocialWindowTest, ASavedTemplateIsStoredActiveAndUsedByEveryRender)
     const reports::MatchRecord record = sample_match(6);
     SocialWindow& w = open(record);
     const QImage before = w.images()[0];
-    layout::TemplateEditor* editor = w.edit_template();
+    layout::TemplateEditor* editor = open_editor(w);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
-    editor->nudge(0, 1, true); // the duel blocks 10 px lower
-    ASSERT_TRUE(editor->save());
+    QTest::keyClick(editor->canvas(), Qt::Key_Down, Qt::ShiftModifier); // the duel blocks 10 px lower
+    click_button(editor, QStringLiteral("save_template"));
+    ASSERT_EQ(editor->status(), layout::TemplateEditor::SAVED_STATUS);
 
     const Json file = saved_file();
     EXPECT_EQ(file["browser"], "Firefox");
@@ -467,9 +500,11 @@ TEST_F(SocialWindowTest, AFailedWriteFailsTheTemplateSave)
     const QString blocked = other.filePath(QStringLiteral("datei"));
     test::write_file(blocked, "x");
     SocialWindow blocked_window(m_settings, blocked, sample_match(4), m_dialogs);
-    layout::TemplateEditor* editor = blocked_window.edit_template();
-    editor->nudge(1, 0, false);
-    EXPECT_FALSE(editor->save());
+    layout::TemplateEditor* editor = open_editor(blocked_window);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor->canvas(), Qt::Key_Right);
+    click_button(editor, QStringLiteral("save_template"));
+    EXPECT_NE(editor->status(), layout::TemplateEditor::SAVED_STATUS);
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Vorlage nicht gespeichert"));
     EXPECT_EQ(m_settings.map(), others_keys());

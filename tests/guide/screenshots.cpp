@@ -174,7 +174,8 @@ int write_pictures(
         return 1;
     studio.shoot(social, QStringLiteral("grafik-fenster"));
 
-    layout::TemplateEditor* editor = social->edit_template();
+    social->findChild<QPushButton*>(QStringLiteral("edit_template_button"))->click();
+    auto* editor = social->findChild<layout::TemplateEditor*>(QStringLiteral("template_editor"));
     if (!editor)
         return 1;
     editor->move(0, 0);

@@ -45,13 +45,30 @@ protected:
         return *m_editor;
     }
 
-    // Shows the editor at its size so that the preview has its real scale.
+    // Shows the editor at its size, at a zoom of its list, so that the preview has its real scale.
     void show_at(const QString& zoom)
     {
         m_editor->show();
         QApplication::processEvents();
-        m_editor->set_zoom(zoom);
-        m_editor->draw_preview();
+        m_editor->findChild<QComboBox*>(QStringLiteral("zoom"))->setCurrentText(zoom);
+        QApplication::processEvents();
+    }
+
+    // A button of the editor pressed, as a click presses it.
+    void click(const QString& name) const { m_editor->findChild<QPushButton*>(name)->click(); }
+
+    // A field of the element tab typed over, as the user types into it.
+    void type(const QString& key, const QString& text) const
+    {
+        auto* field = m_editor->findChild<FreeSpinBox*>(QStringLiteral("prop_") + key);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    // An arrow key (or any other) pressed on the page.
+    void press_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(m_editor->canvas(), key, modifiers);
     }
 
     // The canvas position of a template position.
@@ -118,9 +135,9 @@ TEST_F(TemplateEditorTest, MouseDragOfTheBlockWithUndoAndRedo)
     const Json dragged = e.state().tmpl();
     QTest::keyClick(e.canvas(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(e.state().tmpl(), before);
-    e.findChild<QPushButton*>(QStringLiteral("redo_button"))->click();
+    click(QStringLiteral("redo_button"));
     EXPECT_EQ(e.state().tmpl(), dragged);
-    e.findChild<QPushButton*>(QStringLiteral("undo_button"))->click();
+    click(QStringLiteral("undo_button"));
     EXPECT_EQ(e.state().tmpl(), before);
 }
 
@@ -200,7 +217,7 @@ TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
 {
     TemplateEditor& e = open(sample_match(4));
     const QImage before = e.image();
-    e.set_property_text(QStringLiteral("x"), QStringLiteral("12,5"));
+    type(QStringLiteral("x"), QStringLiteral("12,5"));
     EXPECT_TRUE(e.property_scheduled());
     EXPECT_EQ(e.state().tmpl()["block"]["x"], 80); // not while the user may still be typing
     EXPECT_TRUE(QTest::qWaitFor([&] { return !e.property_scheduled(); }, 60000));
@@ -208,7 +225,7 @@ TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
     EXPECT_TRUE(QTest::qWaitFor([&] { return e.image() != before; }, 60000)); // and the page follows
 
     // an unreadable value keeps the old row selected in the tree
-    e.set_property_text(QStringLiteral("y"), QStringLiteral("hoch"));
+    type(QStringLiteral("y"), QStringLiteral("hoch"));
     auto* tree = e.findChild<QTreeWidget*>(QStringLiteral("element_tree"));
     tree->setCurrentItem(tree->topLevelItem(3));
     EXPECT_EQ(tree_selection(), BLOCK_ID);
@@ -216,8 +233,8 @@ TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
     EXPECT_EQ(e.status(), QStringLiteral("Eingabe prüfen: Y (px): „hoch“ ist keine Zahl."));
 
     // undo drops a value being typed that does not apply
-    e.set_property_text(QStringLiteral("y"), QStringLiteral("hoch"));
-    e.undo();
+    type(QStringLiteral("y"), QStringLiteral("hoch"));
+    click(QStringLiteral("undo_button"));
     EXPECT_EQ(e.state().tmpl()["block"]["x"], 80);
     EXPECT_EQ(e.panel()->fields()[QStringLiteral("y")].text, QStringLiteral("505"));
 }
@@ -225,18 +242,18 @@ TEST_F(TemplateEditorTest, TypedValuesApplyAfterAPauseOrNotAtAll)
 TEST_F(TemplateEditorTest, OwnNodesThroughTheButtons)
 {
     TemplateEditor& e = open(sample_match(4));
-    e.findChild<QPushButton*>(QStringLiteral("remove_node"))->click();
+    click(QStringLiteral("remove_node"));
     EXPECT_EQ(e.status(), QStringLiteral("Vorlagenelemente können über „Element anzeigen“ ausgeblendet werden."));
-    e.findChild<QPushButton*>(QStringLiteral("add_text"))->click();
+    click(QStringLiteral("add_text"));
     const QString id = e.state().selected();
     EXPECT_TRUE(id.startsWith(QStringLiteral("custom_")));
     EXPECT_EQ(tree_selection(), id);
     EXPECT_EQ(e.panel()->heading()->text(), QStringLiteral("Eigener Text"));
     EXPECT_EQ(e.panel()->fields()[QStringLiteral("literal")].text, QStringLiteral("Eigener Text"));
-    e.findChild<QPushButton*>(QStringLiteral("remove_node"))->click();
+    click(QStringLiteral("remove_node"));
     EXPECT_EQ(e.state().selected(), BLOCK_ID);
 
-    e.findChild<QPushButton*>(QStringLiteral("add_paragraph"))->click(); // the match has no report
+    click(QStringLiteral("add_paragraph")); // the match has no report
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("information")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("information"))[0].title, QStringLiteral("Kein Bericht"));
 }
@@ -244,7 +261,7 @@ TEST_F(TemplateEditorTest, OwnNodesThroughTheButtons)
 TEST_F(TemplateEditorTest, ReportParagraphDialog)
 {
     TemplateEditor& e = open(sample_match(4, REPORT));
-    e.add_paragraph();
+    click(QStringLiteral("add_paragraph"));
     auto* dialog = e.findChild<ParagraphDialog*>(QStringLiteral("paragraph_dialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Berichtsabsatz einfügen"));
@@ -266,7 +283,7 @@ TEST_F(TemplateEditorTest, ClosingWithUnsavedChangesAsks)
 {
     TemplateEditor& e = open(sample_match(6));
     e.show();
-    e.nudge(1, 0, false);
+    press_key(Qt::Key_Right);
     m_dialogs.answer_yes_no_cancel(ui::Answer::Cancel);
     EXPECT_FALSE(e.close());
     EXPECT_TRUE(e.isVisible());
@@ -303,11 +320,12 @@ TEST_F(TemplateEditorTest, AChosenTemplateClosedWithNoChangesNothing)
 TEST_F(TemplateEditorTest, ASaveWithWarningsListsThemAndStoresNothing)
 {
     TemplateEditor& e = open(sample_match(4));
-    e.add_node(QStringLiteral("rect"));
-    e.set_property_text(QStringLiteral("x"), QStringLiteral("1000"));
-    e.add_node(QStringLiteral("ellipse"));
-    e.set_property_text(QStringLiteral("y"), QStringLiteral("1900"));
-    EXPECT_FALSE(e.save());
+    click(QStringLiteral("add_rect"));
+    type(QStringLiteral("x"), QStringLiteral("1000"));
+    click(QStringLiteral("add_ellipse"));
+    type(QStringLiteral("y"), QStringLiteral("1900"));
+    click(QStringLiteral("save_template"));
+    EXPECT_NE(e.status(), TemplateEditor::SAVED_STATUS);
     ASSERT_EQ(m_dialogs.asked(QStringLiteral("error")).size(), 1u);
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].title, QStringLiteral("Vorlage nicht gespeichert"));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("error"))[0].text,
@@ -319,12 +337,12 @@ TEST_F(TemplateEditorTest, ASaveWithWarningsListsThemAndStoresNothing)
 TEST_F(TemplateEditorTest, SavingShowsTheStatusAndTheTemplateInTheList)
 {
     TemplateEditor& e = open(sample_match(4));
-    ASSERT_TRUE(e.save());
+    click(QStringLiteral("save_template"));
     EXPECT_EQ(e.status(), TemplateEditor::SAVED_STATUS);
     auto* list = e.findChild<QComboBox*>(QStringLiteral("template_list"));
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentIndex(), 1);
-    ASSERT_TRUE(e.save(true));
+    click(QStringLiteral("save_copy"));
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(list->currentIndex(), 2);
     EXPECT_EQ(m_saves.size(), 2u);
@@ -333,16 +351,16 @@ TEST_F(TemplateEditorTest, SavingShowsTheStatusAndTheTemplateInTheList)
 TEST_F(TemplateEditorTest, ResetAsksAndUndoBringsTheTemplateBack)
 {
     TemplateEditor& e = open(sample_match(4));
-    e.nudge(0, 1, true);
+    press_key(Qt::Key_Down, Qt::ShiftModifier);
     const Json changed = e.state().tmpl();
     m_dialogs.answer_yes_no(false);
-    e.reset();
+    click(QStringLiteral("reset_template"));
     EXPECT_EQ(e.state().tmpl(), changed);
     m_dialogs.answer_yes_no(true);
-    e.reset();
+    click(QStringLiteral("reset_template"));
     EXPECT_EQ(e.state().tmpl(), default_template(4));
     EXPECT_EQ(m_dialogs.asked(QStringLiteral("yes_no"))[0].title, QStringLiteral("Standard wiederherstellen"));
-    e.undo();
+    click(QStringLiteral("undo_button"));
     EXPECT_EQ(e.state().tmpl(), changed);
 }
 
@@ -357,14 +375,14 @@ TEST_F(TemplateEditorTest, ThemeTabAndOwnColours)
     panel->set_theme_text(QStringLiteral("transparency"), QStringLiteral("200"));
     EXPECT_EQ(
         e.status(), QStringLiteral("Bitte eine gültige Farbe (#RRGGBB) bzw. Transparenz von 0 bis 100 eingeben."));
-    e.findChild<QPushButton*>(QStringLiteral("reset_theme"))->click();
+    click(QStringLiteral("reset_theme"));
     EXPECT_EQ(e.state().tmpl()["theme"], Json::object());
     EXPECT_EQ(panel->theme()[QStringLiteral("accent")], QStringLiteral("#D5AF36"));
 
-    e.add_node(QStringLiteral("rect"));
+    click(QStringLiteral("add_rect"));
     m_dialogs.answer_colour(QColor(0x11, 0x22, 0x33));
-    e.findChild<QPushButton*>(QStringLiteral("pick_color"))->click();
-    ASSERT_TRUE(e.apply_properties());
+    click(QStringLiteral("pick_color"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e.property_scheduled(); }, 60000)); // applied after the pause
     EXPECT_EQ(e.state().tmpl()["nodes"].back()["color"], "#112233");
 }
 
@@ -391,8 +409,7 @@ TEST_F(TemplateEditorTest, ThePreviewShowsItsElementsToAssistiveTechnology)
         if (!tree->topLevelItem(i)->text(0).startsWith(QStringLiteral("○")))
             chosen = tree->topLevelItem(i);
     ASSERT_NE(chosen, nullptr);
-    tree->setCurrentItem(chosen);
-    e.draw_preview();
+    tree->setCurrentItem(chosen); // the preview marks it
 
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(e.canvas());
     ASSERT_NE(face, nullptr);

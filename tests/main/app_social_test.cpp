@@ -48,7 +48,9 @@ TEST_F(AppTest, SocialWindowGetsTheEditedMatchAndKeepsEveryOtherSetting)
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(window->post_text().contains(QStringLiteral("Korrigierter Heimverein gegen")));
     window->findChild<QComboBox*>(QStringLiteral("mode"))->setCurrentText(QStringLiteral("Kompakt"));
-    ASSERT_TRUE(window->save());
+    window->findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+    ASSERT_FALSE(m_dialogs.asked(QStringLiteral("information")).empty());
+    EXPECT_EQ(m_dialogs.asked(QStringLiteral("information")).back().title, QStringLiteral("Gespeichert"));
     const Json file = store::read_json(QStringLiteral("settings.json"), Json(), m_data.path());
     EXPECT_EQ(file, m_app->settings().map());
     EXPECT_EQ(file["browser"], "Chrome");

@@ -15,6 +15,7 @@
 #include "update/update_window.h"
 
 #include <QDir>
+#include <QPushButton>
 
 namespace tarvo::test {
 
@@ -50,7 +51,12 @@ const std::vector<WindowCase>& window_cases()
         { "editorial", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_editorial(); }, true },
         { "social", [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_social(); }, true },
         { "template editor",
-            [](app::App& main, ui::Dialogs&) -> QWidget* { return main.open_social()->edit_template(); }, true },
+            [](app::App& main, ui::Dialogs&) -> QWidget* {
+                graphics::SocialWindow* social = main.open_social();
+                social->findChild<QPushButton*>(QStringLiteral("edit_template_button"))->click();
+                return social->findChild<layout::TemplateEditor*>(QStringLiteral("template_editor"));
+            },
+            true },
         { "paragraph",
             [](app::App& main, ui::Dialogs&) -> QWidget* {
                 return new layout::ParagraphDialog(main.collect().report, { QStringLiteral("Erster Absatz.") }, &main);
