@@ -78,7 +78,7 @@ public:
     const QString& fmt() const { return m_fmt; }
     const QList<PageSpec>& page_specs() const { return m_page_specs; }
     int page_index() const { return m_page_index; }
-    const QString& role() const { return m_role; }
+    PageRole role() const { return m_role; }
     int row_start() const { return m_row_start; }
     const QString& scope() const { return m_scope; }
     const Json& tmpl() const { return m_template; }
@@ -192,7 +192,7 @@ private:
     QString m_fmt;
     QList<PageSpec> m_page_specs;
     int m_page_index = 0;
-    QString m_role;
+    PageRole m_role = PageRole::single;
     int m_row_start = 0;
     QString m_scope;
     Json m_template;

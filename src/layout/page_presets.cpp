@@ -10,8 +10,26 @@ namespace tarvo::layout {
 
 namespace {
 
-const QStringList ROLES
-    = { QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"), QStringLiteral("report") };
+struct RoleEntry {
+    PageRole role;
+    const char* text; // as templates and scope keys store it
+    const char* title; // in a built-in template's name
+};
+
+const RoleEntry ROLE_TABLE[] = {
+    { PageRole::single, "single", "Gesamtbild" },
+    { PageRole::overview, "overview", "Startseite" },
+    { PageRole::duels, "duels", "Duelle" },
+    { PageRole::report, "report", "Bericht" },
+};
+
+const RoleEntry& entry_of(PageRole role)
+{
+    for (const RoleEntry& e : ROLE_TABLE)
+        if (e.role == role)
+            return e;
+    return ROLE_TABLE[0];
+}
 
 const Json& field(const Json& object, const std::string& key)
 {
@@ -36,16 +54,10 @@ canvas::Format format_of(const QString& fmt)
     return *format;
 }
 
-void check_role(const QString& role)
-{
-    if (!ROLES.contains(role))
-        throw InputError(QStringLiteral("Unbekannte Seitenrolle „%1“.").arg(role));
-}
-
-bool is_main_scope(const QString& mode, const QString& fmt, const QString& role)
+bool is_main_scope(const QString& mode, const QString& fmt, PageRole role)
 {
     const std::optional<canvas::Format> format = canvas::find_format(fmt);
-    return mode == MAIN_MODE && format && format->kind == canvas::FormatKind::tall && role == QStringLiteral("single");
+    return mode == MAIN_MODE && format && format->kind == canvas::FormatKind::tall && role == PageRole::single;
 }
 
 bool truthy(const Json& value)
@@ -61,34 +73,54 @@ bool truthy(const Json& value)
 
 } // namespace
 
-QString scope_key(int count, const QString& mode, const QString& fmt, const QString& role)
+QString role_text(PageRole role)
+{
+    return QString::fromLatin1(entry_of(role).text);
+}
+
+QString role_title(PageRole role)
+{
+    return QString::fromUtf8(entry_of(role).title);
+}
+
+PageRole page_role(const QString& text)
+{
+    for (const RoleEntry& e : ROLE_TABLE)
+        if (text == QLatin1String(e.text))
+            return e.role;
+    throw InputError(QStringLiteral("Unbekannte Seitenrolle „%1“.").arg(text));
+}
+
+QString scope_key(int count, const QString& mode, const QString& fmt, PageRole role)
 {
     if (is_main_scope(mode, fmt, role))
         return QString::number(count);
     const canvas::Format format = format_of(fmt);
-    check_role(role);
-    return QStringList { QString::number(count), mode, QString::number(format.height), role }.join(QLatin1Char('|'));
+    return QStringList { QString::number(count), mode, QString::number(format.height), role_text(role) }.join(
+        QLatin1Char('|'));
 }
 
 QString template_scope(const Json& t)
 {
+    const QString fmt = text_or(t, "format", MAIN_FORMAT);
+    format_of(fmt); // an unknown format is named before an unknown role
     return scope_key(int(field(t, "count").is_number() ? field(t, "count").get<double>() : 0),
-        text_or(t, "mode", MAIN_MODE), text_or(t, "format", MAIN_FORMAT), text_or(t, "role", QStringLiteral("single")));
+        text_or(t, "mode", MAIN_MODE), fmt, page_role(text_or(t, "role", role_text(PageRole::single))));
 }
 
 QList<PageSpec> pages_for(const reports::MatchRecord& record, const QString& mode, bool report)
 {
     if (canvas::find_mode(mode) != canvas::Mode::series)
-        return { { QStringLiteral("single"), 0, QStringLiteral("Gesamtbild") } };
-    QList<PageSpec> pages = { { QStringLiteral("overview"), 0, QStringLiteral("Startseite") } };
+        return { { PageRole::single, 0, QStringLiteral("Gesamtbild") } };
+    QList<PageSpec> pages = { { PageRole::overview, 0, QStringLiteral("Startseite") } };
     for (int i = 0; i < int(record.rows.size()); i += 2)
-        pages.append({ QStringLiteral("duels"), i, QStringLiteral("Duelle %1 + %2").arg(i + 1).arg(i + 2) });
+        pages.append({ PageRole::duels, i, QStringLiteral("Duelle %1 + %2").arg(i + 1).arg(i + 2) });
     if (report)
-        pages.append({ QStringLiteral("report"), 0, QStringLiteral("Berichtsseite") });
+        pages.append({ PageRole::report, 0, QStringLiteral("Berichtsseite") });
     return pages;
 }
 
-Json active_page(const Json& settings, int count, const QString& mode, const QString& fmt, const QString& role)
+Json active_page(const Json& settings, int count, const QString& mode, const QString& fmt, PageRole role)
 {
     const QString key = scope_key(count, mode, fmt, role);
     const Json& id = field(field(settings, "active_layouts"), key.toStdString());
@@ -100,7 +132,7 @@ Json active_page(const Json& settings, int count, const QString& mode, const QSt
     return default_page(count, mode, fmt, role);
 }
 
-Json default_page(int count, const QString& mode, const QString& fmt, const QString& role)
+Json default_page(int count, const QString& mode, const QString& fmt, PageRole role)
 {
     const QString key = scope_key(count, mode, fmt, role);
     if (key == QString::number(count))
@@ -108,9 +140,9 @@ Json default_page(int count, const QString& mode, const QString& fmt, const QStr
     if (count != 4 && count != 6)
         throw InputError(QStringLiteral("Vier oder sechs Duelle erforderlich."));
     const PresetFrame frame(count, mode, format_of(fmt), role);
-    if (role == QStringLiteral("report"))
+    if (role == PageRole::report)
         return report_preset(frame);
-    if (role == QStringLiteral("overview"))
+    if (role == PageRole::overview)
         return start_page_preset(frame);
     const std::optional<canvas::Mode> known = canvas::find_mode(mode);
     if (known == canvas::Mode::detailed)

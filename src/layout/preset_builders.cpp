@@ -14,19 +14,6 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-QString role_word(const QString& role)
-{
-    if (role == QStringLiteral("single"))
-        return QStringLiteral("Gesamtbild");
-    if (role == QStringLiteral("overview"))
-        return QStringLiteral("Startseite");
-    if (role == QStringLiteral("duels"))
-        return QStringLiteral("Duelle");
-    if (role == QStringLiteral("report"))
-        return QStringLiteral("Bericht");
-    throw InputError(QStringLiteral("Unbekannte Seitenrolle „%1“.").arg(role));
-}
-
 Json& node_with_id(Json& t, const char* id)
 {
     for (Json& node : t["nodes"])
@@ -52,7 +39,7 @@ Json minus(const Json& a, double b)
 
 } // namespace
 
-PresetFrame::PresetFrame(int count_, const QString& mode_, const canvas::Format& format_, const QString& role_)
+PresetFrame::PresetFrame(int count_, const QString& mode_, const canvas::Format& format_, PageRole role_)
     : count(count_)
     , mode(mode_)
     , format(format_.name)
@@ -71,10 +58,10 @@ Json PresetFrame::start() const
     Json t = Json::object();
     t["version"] = 1;
     t["count"] = count;
-    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + ratio + u(" · ") + role_word(role));
+    t["name"] = jstr(mode + u(" · ") + QString::number(count) + u("er · ") + ratio + u(" · ") + role_title(role));
     t["mode"] = jstr(mode);
     t["format"] = jstr(format);
-    t["role"] = jstr(role);
+    t["role"] = jstr(role_text(role));
     t["canvas"] = Json::array({ 1080, height });
     t["repeat"] = 0;
     t["base"] = Json::array({ 948, 278 });

@@ -2,6 +2,7 @@
 
 #include "canvas/club_themes.h"
 #include "core/json_form.h"
+#include "layout/page_presets.h"
 
 #include <QString>
 
@@ -9,13 +10,13 @@ namespace tarvo::layout {
 
 // The measures every built-in page preset starts from.
 struct PresetFrame {
-    PresetFrame(int count, const QString& mode, const canvas::Format& format, const QString& role);
+    PresetFrame(int count, const QString& mode, const canvas::Format& format, PageRole role);
 
     int count;
     QString mode;
     QString format;
     QString ratio; // "9:16"
-    QString role;
+    PageRole role;
     int height; // canvas height H
     bool tall; // H > 1080
     int top;

@@ -53,10 +53,10 @@ TEST(EditorState, StartsOnTheActiveTemplateOfTheFirstPage)
     const EditorState e(sample_match(6), Json::object(), QStringLiteral("Detailserie"), TALL);
     EXPECT_EQ(e.count(), 6);
     ASSERT_EQ(e.page_specs().size(), 5); // the report page is always offered
-    EXPECT_EQ(e.page_specs().last().role, QStringLiteral("report"));
-    EXPECT_EQ(e.role(), QStringLiteral("overview"));
+    EXPECT_EQ(e.page_specs().last().role, PageRole::report);
+    EXPECT_EQ(e.role(), PageRole::overview);
     EXPECT_EQ(e.scope(), QStringLiteral("6|Detailserie|1920|overview"));
-    EXPECT_EQ(e.tmpl(), default_page(6, QStringLiteral("Detailserie"), TALL, QStringLiteral("overview")));
+    EXPECT_EQ(e.tmpl(), default_page(6, QStringLiteral("Detailserie"), TALL, PageRole::overview));
     EXPECT_FALSE(e.active_id());
     EXPECT_FALSE(e.changed());
     EXPECT_EQ(e.selected(), BLOCK_ID);

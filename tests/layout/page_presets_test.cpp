@@ -39,18 +39,17 @@ TEST(ScopeKey, Examples)
         int count;
         QString mode;
         QString fmt;
-        QString role;
+        PageRole role;
         QString key;
     };
     const Case cases[] = {
-        { 6, MAIN_MODE, TALL, QStringLiteral("single"), QStringLiteral("6") },
-        { 4, MAIN_MODE, TALL, QStringLiteral("single"), QStringLiteral("4") },
-        { 6, MAIN_MODE, SQUARE, QStringLiteral("single"), QStringLiteral("6|Ausführlich|1080|single") },
-        { 4, QStringLiteral("Detailserie"), TALL, QStringLiteral("report"),
-            QStringLiteral("4|Detailserie|1920|report") },
-        { 6, QStringLiteral("Detailserie"), TALL, QStringLiteral("duels"), QStringLiteral("6|Detailserie|1920|duels") },
-        { 6, QStringLiteral("Kompakt"), TALL, QStringLiteral("single"), QStringLiteral("6|Kompakt|1920|single") },
-        { 4, QStringLiteral("Kompakt"), SQUARE, QStringLiteral("single"), QStringLiteral("4|Kompakt|1080|single") },
+        { 6, MAIN_MODE, TALL, PageRole::single, QStringLiteral("6") },
+        { 4, MAIN_MODE, TALL, PageRole::single, QStringLiteral("4") },
+        { 6, MAIN_MODE, SQUARE, PageRole::single, QStringLiteral("6|Ausführlich|1080|single") },
+        { 4, QStringLiteral("Detailserie"), TALL, PageRole::report, QStringLiteral("4|Detailserie|1920|report") },
+        { 6, QStringLiteral("Detailserie"), TALL, PageRole::duels, QStringLiteral("6|Detailserie|1920|duels") },
+        { 6, QStringLiteral("Kompakt"), TALL, PageRole::single, QStringLiteral("6|Kompakt|1920|single") },
+        { 4, QStringLiteral("Kompakt"), SQUARE, PageRole::single, QStringLiteral("4|Kompakt|1080|single") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -58,15 +57,19 @@ TEST(ScopeKey, Examples)
     }
     EXPECT_EQ(scope_key(6), QStringLiteral("6"));
     EXPECT_THROW(scope_key(6, QStringLiteral("Kompakt"), QStringLiteral("4:3")), InputError);
-    EXPECT_THROW(scope_key(6, QStringLiteral("Kompakt"), TALL, QStringLiteral("cover")), InputError);
-    EXPECT_THROW(default_page(6, QStringLiteral("Kompakt"), TALL, QStringLiteral("cover")), InputError);
+    for (const PageRole role : { PageRole::single, PageRole::overview, PageRole::duels, PageRole::report })
+        EXPECT_EQ(page_role(role_text(role)), role) << role_text(role).toStdString();
+    EXPECT_THROW(page_role(QStringLiteral("cover")), InputError);
+    Json cover = default_page(6, QStringLiteral("Kompakt"), TALL);
+    cover["role"] = "cover";
+    EXPECT_THROW(template_scope(cover), InputError);
     EXPECT_THROW(default_page(6, QStringLiteral("Kompakt"), QStringLiteral("4:3")), InputError);
 }
 
 TEST(TemplateScope, AbsentKeysMeanTheMainScope)
 {
     EXPECT_EQ(template_scope(legacy_default_template(6)), QStringLiteral("6"));
-    EXPECT_EQ(template_scope(default_page(4, QStringLiteral("Detailserie"), SQUARE, QStringLiteral("overview"))),
+    EXPECT_EQ(template_scope(default_page(4, QStringLiteral("Detailserie"), SQUARE, PageRole::overview)),
         QStringLiteral("4|Detailserie|1080|overview"));
 }
 
@@ -93,21 +96,21 @@ TEST(PagesFor, TitlesAndRows)
     const auto six = test::sample_match(6);
     const QList<PageSpec> pages = pages_for(six, QStringLiteral("Detailserie"), true);
     const QList<PageSpec> expected = {
-        { QStringLiteral("overview"), 0, QStringLiteral("Startseite") },
-        { QStringLiteral("duels"), 0, QStringLiteral("Duelle 1 + 2") },
-        { QStringLiteral("duels"), 2, QStringLiteral("Duelle 3 + 4") },
-        { QStringLiteral("duels"), 4, QStringLiteral("Duelle 5 + 6") },
-        { QStringLiteral("report"), 0, QStringLiteral("Berichtsseite") },
+        { PageRole::overview, 0, QStringLiteral("Startseite") },
+        { PageRole::duels, 0, QStringLiteral("Duelle 1 + 2") },
+        { PageRole::duels, 2, QStringLiteral("Duelle 3 + 4") },
+        { PageRole::duels, 4, QStringLiteral("Duelle 5 + 6") },
+        { PageRole::report, 0, QStringLiteral("Berichtsseite") },
     };
     EXPECT_EQ(pages, expected);
     EXPECT_EQ(pages_for(test::sample_match(4), QStringLiteral("Detailserie")).size(), 3);
-    const QList<PageSpec> single = { { QStringLiteral("single"), 0, QStringLiteral("Gesamtbild") } };
+    const QList<PageSpec> single = { { PageRole::single, 0, QStringLiteral("Gesamtbild") } };
     EXPECT_EQ(pages_for(six, QStringLiteral("Kompakt"), true), single);
 }
 
 TEST(DefaultPage, FrameAndNames)
 {
-    const Json t = default_page(6, QStringLiteral("Detailserie"), TALL, QStringLiteral("overview"));
+    const Json t = default_page(6, QStringLiteral("Detailserie"), TALL, PageRole::overview);
     EXPECT_EQ(t["name"], "Detailserie · 6er · 9:16 · Startseite");
     EXPECT_EQ(t["canvas"], Json::array({ 1080, 1920 }));
     EXPECT_EQ(t["repeat"], 0);
@@ -154,7 +157,7 @@ TEST(DefaultPage, KompaktBlocks)
 
 TEST(DefaultPage, StartPageRowsMoveCloserOnSquarePages)
 {
-    const Json t = default_page(4, QStringLiteral("Detailserie"), SQUARE, QStringLiteral("overview"));
+    const Json t = default_page(4, QStringLiteral("Detailserie"), SQUARE, PageRole::overview);
     const std::pair<const char*, double> rows[] = {
         { "home_team", 215 },
         { "versus", 312.76 },
@@ -170,13 +173,13 @@ TEST(DefaultPage, StartPageRowsMoveCloserOnSquarePages)
         EXPECT_NEAR(num(node(t, id)["y"]), y, 1e-9) << id;
     EXPECT_EQ(node(t, "label_abr")["binding"], "=ABRÄUMEN");
     EXPECT_EQ(node(t, "team_abr")["label"], "ABRÄUMEN gesamt");
-    const Json tall = default_page(4, QStringLiteral("Detailserie"), TALL, QStringLiteral("overview"));
+    const Json tall = default_page(4, QStringLiteral("Detailserie"), TALL, PageRole::overview);
     EXPECT_EQ(node(tall, "team_fe")["y"], 412 + 577);
 }
 
 TEST(DefaultPage, DuelPairBlocksAndColumns)
 {
-    const Json tall = default_page(6, QStringLiteral("Detailserie"), TALL, QStringLiteral("duels"));
+    const Json tall = default_page(6, QStringLiteral("Detailserie"), TALL, PageRole::duels);
     EXPECT_DOUBLE_EQ(num(tall["block"]["h"]), 535);
     EXPECT_EQ(tall["block"]["y"], 488);
     EXPECT_EQ(tall["repeat"], 2);
@@ -191,7 +194,7 @@ TEST(DefaultPage, DuelPairBlocksAndColumns)
     EXPECT_EQ(node(tall, "values_home_volle")["bold"], false);
     EXPECT_EQ(node(tall, "values_home_volle")["label"], "Werte home_volle");
     EXPECT_EQ(node(tall, "label_away_holz")["label"], "HOLZ");
-    const Json square = default_page(6, QStringLiteral("Detailserie"), SQUARE, QStringLiteral("duels"));
+    const Json square = default_page(6, QStringLiteral("Detailserie"), SQUARE, PageRole::duels);
     EXPECT_DOUBLE_EQ(num(square["block"]["h"]), 331.5);
     EXPECT_EQ(square["block"]["y"], 291);
     EXPECT_DOUBLE_EQ(num(node(square, "values_set")["h"]), (331.5 - 230) / 3 * 4);
@@ -211,9 +214,8 @@ TEST(DefaultPage, AusfuehrlichSquareAndReport)
         EXPECT_EQ(node(t, "sender")["size"], 22);
         EXPECT_EQ(node(t, "logo")["w"], 120);
     }
-    EXPECT_EQ(
-        node(default_page(6, QStringLiteral("Detailserie"), TALL, QStringLiteral("report")), "report_body")["h"], 1013);
-    const Json report = default_page(6, QStringLiteral("Detailserie"), SQUARE, QStringLiteral("report"));
+    EXPECT_EQ(node(default_page(6, QStringLiteral("Detailserie"), TALL, PageRole::report), "report_body")["h"], 1013);
+    const Json report = default_page(6, QStringLiteral("Detailserie"), SQUARE, PageRole::report);
     EXPECT_EQ(node(report, "report_body")["h"], 606);
     EXPECT_EQ(node(report, "report_body")["size"], 20);
     EXPECT_EQ(node(report, "report_body")["kind"], "paragraph");
@@ -222,13 +224,12 @@ TEST(DefaultPage, AusfuehrlichSquareAndReport)
 // Every preset validates, stays on its canvas and gives every text at least one line of height.
 TEST(DefaultPage, EveryPresetIsSound)
 {
-    const QStringList roles
-        = { QStringLiteral("single"), QStringLiteral("overview"), QStringLiteral("duels"), QStringLiteral("report") };
+    const PageRole roles[] = { PageRole::single, PageRole::overview, PageRole::duels, PageRole::report };
     for (int count : { 4, 6 })
         for (const QString& mode : canvas::MODES)
             for (const canvas::Format& f : canvas::FORMATS)
-                for (const QString& role : roles) {
-                    if ((mode == QStringLiteral("Detailserie")) == (role == QStringLiteral("single")))
+                for (const PageRole role : roles) {
+                    if ((mode == QStringLiteral("Detailserie")) == (role == PageRole::single))
                         continue;
                     SCOPED_TRACE((scope_key(count, mode, f.name, role)).toStdString());
                     const Json t = default_page(count, mode, f.name, role);
@@ -257,7 +258,7 @@ TEST(RenderPages, PageCountsAndSizes)
         const auto record = test::sample_match(count, QStringLiteral("Ein Bericht.\n\nZweiter Absatz."));
         for (const QString& mode : canvas::MODES)
             for (const canvas::Format& f : canvas::FORMATS) {
-                SCOPED_TRACE((scope_key(count, mode, f.name, QStringLiteral("overview"))).toStdString());
+                SCOPED_TRACE((scope_key(count, mode, f.name, PageRole::overview)).toStdString());
                 const Json settings = { { "include_report_page", true } };
                 const QList<QImage> pages = render_pages(record, settings, mode, f.name);
                 const int expected = mode == QStringLiteral("Detailserie") ? count / 2 + 2 : 1;

@@ -65,7 +65,7 @@ int template_command(const QStringList& args)
     }
     print(layout::default_page(count, a.value(QStringLiteral("--mode"), layout::MAIN_MODE),
         a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
-        a.value(QStringLiteral("--role"), QStringLiteral("single"))));
+        layout::page_role(a.value(QStringLiteral("--role"), layout::role_text(layout::PageRole::single)))));
     return 0;
 }
 
@@ -97,7 +97,7 @@ int regions_command(const QStringList& args)
         || a.has(QStringLiteral("--role"))) {
         t = layout::default_page(int(record.rows.size()), a.value(QStringLiteral("--mode"), layout::MAIN_MODE),
             a.value(QStringLiteral("--format"), layout::MAIN_FORMAT),
-            a.value(QStringLiteral("--role"), QStringLiteral("single")));
+            layout::page_role(a.value(QStringLiteral("--role"), layout::role_text(layout::PageRole::single))));
     }
     const int row_start
         = whole_number(a.value(QStringLiteral("--row-start"), QStringLiteral("0")), QStringLiteral("--row-start"));
