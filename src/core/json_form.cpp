@@ -54,6 +54,69 @@ private:
     std::size_t m_position = 0;
 };
 
+// Hands every event on to `inner`, refuses a level deeper than JSON_DEPTH_LIMIT before it starts
+// and keeps where the text fails.
+class LimitedEvents final : public nlohmann::json_sax<Json> {
+public:
+    explicit LimitedEvents(nlohmann::json_sax<Json>& inner)
+        : m_inner(inner)
+    {
+    }
+
+    bool null() override { return m_inner.null(); }
+    bool boolean(bool value) override { return m_inner.boolean(value); }
+    bool number_integer(number_integer_t value) override { return m_inner.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) override { return m_inner.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text) override { return m_inner.number_float(value, text); }
+    bool string(string_t& value) override { return m_inner.string(value); }
+    bool binary(binary_t& value) override { return m_inner.binary(value); }
+    bool start_object(std::size_t size) override { return deeper() && m_inner.start_object(size); }
+    bool key(string_t& value) override { return m_inner.key(value); }
+    bool end_object() override
+    {
+        --m_depth;
+        return m_inner.end_object();
+    }
+    bool start_array(std::size_t size) override { return deeper() && m_inner.start_array(size); }
+    bool end_array() override
+    {
+        --m_depth;
+        return m_inner.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string&, const Json::exception& failure) override
+    {
+        m_place = QStringLiteral("Zeichen %1").arg(qulonglong(position));
+        if (failure.id == 406)
+            m_place += QStringLiteral(": Zahl zu groß");
+        return false;
+    }
+
+    const QString& place() const { return m_place; }
+
+private:
+    bool deeper()
+    {
+        if (++m_depth > JSON_DEPTH_LIMIT)
+            throw TooDeep();
+        return true;
+    }
+
+    nlohmann::json_sax<Json>& m_inner;
+    int m_depth = 0;
+    QString m_place;
+};
+
+[[noreturn]] void refuse(const QString& what, const QString& place)
+{
+    throw JsonTextError(
+        QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, place), place);
+}
+
+QString too_deep_place()
+{
+    return QStringLiteral("mehr als %1 Ebenen verschachtelt").arg(JSON_DEPTH_LIMIT);
+}
+
 } // namespace
 
 JsonTextError::JsonTextError(const QString& message, QString place)
@@ -76,7 +139,7 @@ Json parse_json(const QByteArray& text, const QString& what)
             return true;
         });
     } catch (const TooDeep&) {
-        place = QStringLiteral("mehr als %1 Ebenen verschachtelt").arg(JSON_DEPTH_LIMIT);
+        place = too_deep_place();
     } catch (const Json::exception& failure) {
         FailurePosition reader;
         Json::sax_parse(begin, end, &reader);
@@ -84,8 +147,19 @@ Json parse_json(const QByteArray& text, const QString& what)
         if (failure.id == 406)
             place += QStringLiteral(": Zahl zu groß");
     }
-    throw JsonTextError(
-        QStringLiteral("„%1“ enthält kein gültiges JSON (%2) und wurde nicht verändert.").arg(what, place), place);
+    refuse(what, place);
+}
+
+void parse_json_events(const QByteArray& text, const QString& what, Json::json_sax_t& events)
+{
+    LimitedEvents limited(events);
+    try {
+        if (Json::sax_parse(text.constData(), text.constData() + text.size(), &limited))
+            return;
+    } catch (const TooDeep&) {
+        refuse(what, too_deep_place());
+    }
+    refuse(what, limited.place());
 }
 
 QString qstr(const Json& value)

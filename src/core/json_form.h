@@ -38,6 +38,10 @@ private:
 // JsonTextError naming `what`.
 Json parse_json(const QByteArray& text, const QString& what);
 
+// The same reading, each value handed to `events` as the parser meets it (the JSON library's
+// event interface) instead of building the whole value: for long files read into types of their own.
+void parse_json_events(const QByteArray& text, const QString& what, Json::json_sax_t& events);
+
 QString qstr(const Json& value); // a JSON string as QString ("" for null)
 Json jstr(const QString& text); // a QString as JSON string
 

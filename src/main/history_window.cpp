@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace tarvo::app {
@@ -72,10 +73,17 @@ HistoryWindow::HistoryWindow(App& app, store::History history)
     QStringList items;
     items.reserve(qsizetype(m_confirmed.size()));
     int number = 0;
-    for (const store::HistoryEntry* entry : m_confirmed)
-        items.append(
-            QString::number(++number) + QStringLiteral(": ") + entry->time + QStringLiteral(" | ") + entry->game);
-    m_images->addItems(items);
+    for (const store::HistoryEntry* entry : m_confirmed) {
+        QString item = QString::number(++number);
+        item.reserve(item.size() + 5 + entry->time.size() + entry->game.size());
+        item += QStringLiteral(": ");
+        item += entry->time;
+        item += QStringLiteral(" | ");
+        item += entry->game;
+        items.append(std::move(item));
+    }
+    // a plain list of texts: no item object per entry
+    m_images->setModel(new QStringListModel(std::move(items), m_images));
     m_images->setCurrentIndex(0);
     m_images->setAccessibleName(QStringLiteral("Übermittelte Bilder"));
     column->addWidget(m_images);

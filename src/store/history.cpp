@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <array>
+#include <iterator>
+
 namespace tarvo::store {
 
 namespace {
@@ -23,40 +26,134 @@ const StatusWord STATUS_WORDS[] = {
     { HistoryStatus::Rejected, "abgelehnt" },
 };
 
-// A field as text; false when it is present but no text (its JSON text is given then).
-bool read_field(const Json& entry, const char* name, QString& into)
-{
-    const auto it = entry.find(name);
-    if (it == entry.end() || it->is_null())
-        return true;
-    if (it->is_string()) {
-        into = qstr(*it);
+// The entries of the stored list as the parser meets them, without building the list: per entry
+// each of the six fields as its text, as the JSON text of a number or true/false (the entry is not
+// readable then), or empty (missing, null, or a list or object, which also makes it unreadable). A
+// key given twice counts with its last value; every other key and anything nested is passed over.
+class EntryReader final : public Json::json_sax_t {
+public:
+    bool is_list() const { return m_list; }
+    History take() { return std::move(m_history); }
+
+    bool null() override { return value(Field::Missing, {}); }
+    bool boolean(bool v) override { return primitive(Json(v)); }
+    bool number_integer(number_integer_t v) override { return primitive(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return primitive(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return primitive(Json(v)); }
+    bool string(string_t& v) override { return value(Field::Text, QString::fromStdString(v)); }
+    bool binary(binary_t&) override { return value(Field::Other, {}); }
+    bool key(string_t& name) override
+    {
+        if (m_depth == 2 && m_in_entry)
+            m_field = field_index(name);
         return true;
     }
-    if (it->is_primitive())
-        into = QString::fromStdString(json_text(*it, -1));
-    return false;
-}
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-HistoryEntry entry_of(const Json& stored)
-{
-    HistoryEntry entry;
-    if (!stored.is_object()) {
+private:
+    struct Field {
+        enum Kind { Missing, Text, Other } kind = Missing;
+        QString text;
+    };
+    static constexpr const char* FIELD_NAMES[] = { "key", "time", "game", "status", "detail", "image_url" };
+
+    static int field_index(const std::string& name)
+    {
+        for (int i = 0; i < int(std::size(FIELD_NAMES)); ++i)
+            if (name == FIELD_NAMES[i])
+                return i;
+        return -1;
+    }
+
+    bool primitive(const Json& v) { return value(Field::Other, QString::fromStdString(json_text(v, -1))); }
+
+    // A value where the parser stands: the whole text, an element of the list, or a field of an entry.
+    bool value(Field::Kind kind, QString text)
+    {
+        if (m_depth == 0)
+            m_list = false;
+        else if (m_depth == 1 && m_list)
+            append_unreadable();
+        else if (m_depth == 2 && m_in_entry && m_field >= 0)
+            m_fields[size_t(m_field)] = { kind, std::move(text) };
+        return true;
+    }
+
+    bool open(bool object)
+    {
+        if (m_depth == 0)
+            m_list = !object;
+        else if (m_depth == 1 && m_list) {
+            if (object) {
+                m_in_entry = true;
+                m_fields = {};
+                m_field = -1;
+            } else
+                append_unreadable();
+        } else if (m_depth == 2 && m_in_entry && m_field >= 0)
+            m_fields[size_t(m_field)] = { Field::Other, {} };
+        ++m_depth;
+        return true;
+    }
+
+    bool close()
+    {
+        --m_depth;
+        if (m_depth == 2)
+            m_field = -1; // a nested value has ended; the next key names the next field
+        if (m_depth == 1 && m_in_entry) {
+            m_in_entry = false;
+            append_entry();
+        }
+        return true;
+    }
+
+    void append_unreadable()
+    {
+        HistoryEntry entry;
         entry.readable = false;
         entry.key_readable = false;
-        return entry;
+        m_history.entries.append(std::move(entry));
     }
-    const auto key = stored.find("key");
-    entry.key_readable = key != stored.end() && key->is_string();
-    read_field(stored, "key", entry.key);
-    bool all = entry.key_readable;
-    all = read_field(stored, "time", entry.time) && all;
-    all = read_field(stored, "game", entry.game) && all;
-    all = read_field(stored, "status", entry.status) && all;
-    all = read_field(stored, "detail", entry.detail) && all;
-    all = read_field(stored, "image_url", entry.image_url) && all;
-    entry.readable = all;
-    return entry;
+
+    void append_entry()
+    {
+        HistoryEntry entry;
+        entry.key_readable = m_fields[0].kind == Field::Text;
+        bool all = entry.key_readable;
+        for (const Field& f : m_fields)
+            all = all && f.kind != Field::Other;
+        entry.readable = all;
+        entry.key = std::move(m_fields[0].text);
+        entry.time = std::move(m_fields[1].text);
+        entry.game = std::move(m_fields[2].text);
+        entry.status = std::move(m_fields[3].text);
+        entry.detail = std::move(m_fields[4].text);
+        entry.image_url = std::move(m_fields[5].text);
+        m_history.entries.append(std::move(entry));
+    }
+
+    History m_history;
+    std::array<Field, std::size(FIELD_NAMES)> m_fields;
+    int m_depth = 0; // containers open where the parser stands
+    int m_field = -1; // the field being read inside an entry, -1 for any other key
+    bool m_list = false; // the whole text is a list
+    bool m_in_entry = false;
+};
+
+QString history_path(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(HISTORY_FILE));
+}
+
+[[noreturn]] void no_list(const QString& folder)
+{
+    throw InputError(file_problem(
+        QStringLiteral("„%1“ enthält keine Liste und wurde nicht verändert.").arg(HISTORY_FILE), history_path(folder)));
 }
 
 } // namespace
@@ -71,9 +168,16 @@ QString status_text(HistoryStatus status)
 
 std::optional<HistoryStatus> status_named(const QString& text)
 {
-    for (const StatusWord& s : STATUS_WORDS)
-        if (text == QString::fromUtf8(s.word))
-            return s.status;
+    // asked for every entry of a long history: the words are made texts once
+    static const std::array<QString, std::size(STATUS_WORDS)> words = [] {
+        std::array<QString, std::size(STATUS_WORDS)> texts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromUtf8(STATUS_WORDS[i].word);
+        return texts;
+    }();
+    for (size_t i = 0; i < words.size(); ++i)
+        if (text == words[i])
+            return STATUS_WORDS[i].status;
     return std::nullopt;
 }
 
@@ -94,33 +198,41 @@ std::optional<QString> History::last_status(const QString& key, int* unreadable)
 
 Json history_list(const QString& folder)
 {
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(HISTORY_FILE));
     Json stored;
     try {
         stored = read_json(HISTORY_FILE, Json::array(), folder);
     } catch (const InputError& e) {
-        throw InputError(file_problem(e.message(), path));
+        throw InputError(file_problem(e.message(), history_path(folder)));
     }
     if (!stored.is_array())
-        throw InputError(file_problem(
-            QStringLiteral("„%1“ enthält keine Liste und wurde nicht verändert.").arg(HISTORY_FILE), path));
+        no_list(folder);
     return stored;
 }
 
 History history_of(const Json& list)
 {
-    History history;
     if (!list.is_array())
-        return history;
-    history.entries.reserve(qsizetype(list.size()));
-    for (const Json& entry : list)
-        history.entries.append(entry_of(entry));
-    return history;
+        return {};
+    EntryReader reader;
+    parse_json_events(QByteArray::fromStdString(json_text(list, -1)), HISTORY_FILE, reader);
+    return reader.take();
 }
 
 History read_history(const QString& folder)
 {
-    return history_of(history_list(folder));
+    // read straight into the entries: a long history would otherwise be built twice
+    const std::optional<QByteArray> text = read_bytes(HISTORY_FILE, folder);
+    if (!text)
+        return {};
+    EntryReader reader;
+    try {
+        parse_json_events(*text, HISTORY_FILE, reader);
+    } catch (const InputError& e) {
+        throw InputError(file_problem(e.message(), history_path(folder)));
+    }
+    if (!reader.is_list())
+        no_list(folder);
+    return reader.take();
 }
 
 Json history_entry_json(const QString& key, const QString& time, const QString& game, HistoryStatus status,

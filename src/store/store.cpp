@@ -11,14 +11,20 @@
 
 namespace tarvo::store {
 
-Json read_json(const QString& name, const Json& fallback, const QString& folder)
+std::optional<QByteArray> read_bytes(const QString& name, const QString& folder)
 {
     QFile file(QDir(folder).filePath(name));
     if (!file.exists())
-        return fallback;
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("„%1“ konnte nicht gelesen werden.").arg(name), file.errorString());
-    return parse_json(file.readAll(), name);
+    return file.readAll();
+}
+
+Json read_json(const QString& name, const Json& fallback, const QString& folder)
+{
+    const std::optional<QByteArray> text = read_bytes(name, folder);
+    return text ? parse_json(*text, name) : fallback;
 }
 
 void save_json(const QString& name, const Json& value, const QString& folder)

@@ -7,7 +7,12 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarvo::store {
+
+// The bytes of `name` in the data folder, none when the file does not exist.
+std::optional<QByteArray> read_bytes(const QString& name, const QString& folder = DATA());
 
 // The parsed content of `name` in the data folder, or `fallback` when the file does not exist.
 // A file that is not valid JSON raises InputError naming the file and is left as it is.

@@ -142,32 +142,91 @@ TEST(History, StatusesHaveTheirStoredWords)
     EXPECT_EQ(status_named(QStringLiteral("Bestätigt")), std::nullopt);
 }
 
+// The history as the window and the duplicate question read it: from the file, and from a list in memory.
+std::vector<std::pair<const char*, std::function<History(const QByteArray&)>>> history_readers()
+{
+    return {
+        { "file",
+            [](const QByteArray& text) {
+                QTemporaryDir data;
+                write_file(data.filePath(QStringLiteral("history.json")), text);
+                return read_history(data.path());
+            } },
+        { "list", [](const QByteArray& text) { return history_of(Json::parse(text.toStdString())); } },
+    };
+}
+
 TEST(History, EntriesOfTheWrongTypeAreReadAsFarAsTheyCanBe)
 {
-    const History h = history_of(Json::parse(R"([
+    for (const auto& [reader, read] : history_readers()) {
+        SCOPED_TRACE(reader);
+        const History h = read(QByteArrayLiteral(R"([
         {"key": "k1", "time": "t", "game": "A – B", "status": "bestätigt", "detail": "d", "image_url": "u"},
         {"key": 5, "time": 20250314, "game": null, "status": true, "detail": ["x"]},
         "kein Eintrag",
         {"time": "t3", "status": "unklar"},
         {"key": "k1", "status": 3}
     ])"));
-    ASSERT_EQ(h.entries.size(), 5);
-    EXPECT_TRUE(h.entries[0].readable);
-    EXPECT_EQ(h.entries[0].known_status(), HistoryStatus::Confirmed);
-    EXPECT_FALSE(h.entries[1].readable);
-    EXPECT_FALSE(h.entries[1].key_readable);
-    EXPECT_EQ(h.entries[1].key, QStringLiteral("5"));
-    EXPECT_EQ(h.entries[1].time, QStringLiteral("20250314"));
-    EXPECT_EQ(h.entries[1].status, QStringLiteral("true"));
-    EXPECT_EQ(h.entries[1].detail, QString());
-    EXPECT_FALSE(h.entries[2].key_readable);
-    EXPECT_FALSE(h.entries[3].key_readable); // no key at all
-    EXPECT_EQ(h.entries[3].known_status(), HistoryStatus::Unclear);
+        ASSERT_EQ(h.entries.size(), 5);
+        EXPECT_TRUE(h.entries[0].readable);
+        EXPECT_EQ(h.entries[0].known_status(), HistoryStatus::Confirmed);
+        EXPECT_FALSE(h.entries[1].readable);
+        EXPECT_FALSE(h.entries[1].key_readable);
+        EXPECT_EQ(h.entries[1].key, QStringLiteral("5"));
+        EXPECT_EQ(h.entries[1].time, QStringLiteral("20250314"));
+        EXPECT_EQ(h.entries[1].status, QStringLiteral("true"));
+        EXPECT_EQ(h.entries[1].detail, QString());
+        EXPECT_FALSE(h.entries[2].key_readable);
+        EXPECT_FALSE(h.entries[3].key_readable); // no key at all
+        EXPECT_EQ(h.entries[3].known_status(), HistoryStatus::Unclear);
 
-    int unreadable = -1;
-    EXPECT_EQ(h.last_status(QStringLiteral("k1"), &unreadable), QStringLiteral("3"));
-    EXPECT_EQ(unreadable, 3);
-    EXPECT_EQ(h.last_status(QStringLiteral("5")), std::nullopt); // a number is no key
+        int unreadable = -1;
+        EXPECT_EQ(h.last_status(QStringLiteral("k1"), &unreadable), QStringLiteral("3"));
+        EXPECT_EQ(unreadable, 3);
+        EXPECT_EQ(h.last_status(QStringLiteral("5")), std::nullopt); // a number is no key
+    }
+}
+
+TEST(History, OtherKeysNestingAndRepeatedKeys)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* key; // the one entry's fields
+        const char* status;
+        const char* detail;
+        bool readable;
+    } cases[] = {
+        { "other keys are passed over", R"([{"x": 1, "key": "k", "status": "unklar", "y": {"status": "z"}}])", "k",
+            "unklar", "", true },
+        { "a field's own keys inside are no fields", R"([{"key": "k", "detail": {"status": 1, "key": "n"}}])", "k", "",
+            "", false },
+        { "a list inside a field", R"([{"key": "k", "status": [{"key": "n"}, 2], "detail": "d"}])", "k", "", "d",
+            false },
+        { "the last of a repeated key", R"([{"key": "a", "status": 1, "key": "b", "status": "abgelehnt"}])", "b",
+            "abgelehnt", "", true },
+        { "a number's JSON text", R"([{"key": "k", "status": 2.50, "detail": -0}])", "k", "2.5", "0", false },
+        { "a large whole number", R"([{"key": "k", "status": 18446744073709551615}])", "k", "18446744073709551615", "",
+            false },
+    };
+    for (const auto& [reader, read] : history_readers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(reader) + ": " + c.name);
+            const History h = read(QByteArray(c.text));
+            ASSERT_EQ(h.entries.size(), 1);
+            EXPECT_EQ(h.entries[0].key, QString::fromUtf8(c.key));
+            EXPECT_EQ(h.entries[0].status, QString::fromUtf8(c.status));
+            EXPECT_EQ(h.entries[0].detail, QString::fromUtf8(c.detail));
+            EXPECT_EQ(h.entries[0].readable, c.readable);
+        }
+}
+
+TEST(History, AMissingFileIsAnEmptyHistory)
+{
+    QTemporaryDir data;
+    EXPECT_TRUE(read_history(data.path()).entries.isEmpty());
+    write_file(data.filePath(QStringLiteral("history.json")), QByteArrayLiteral(" [ ] "));
+    EXPECT_TRUE(read_history(data.path()).entries.isEmpty());
 }
 
 TEST(History, ABrokenFileGivesItsMessageAndStaysAsItIs)
