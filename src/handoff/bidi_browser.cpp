@@ -32,6 +32,13 @@ user_pref("browser.tabs.closeWindowWithLastTab", true);
 user_pref("remote.active-protocols", 1);
 )";
 
+// inserts the text at the caret of the focused field as one edit; false when the field took none of it
+const char* const INSERT_TEXT = R"JS(function (text) {
+  if (document.activeElement !== this) return false;
+  const before = this.value;
+  return document.execCommand('insertText', false, text) && this.value !== before;
+})JS";
+
 // A plain JSON value as a BiDi argument.
 nlohmann::json local_value(const nlohmann::json& value)
 {
@@ -252,9 +259,16 @@ std::optional<Element> BidiBrowser::call_for_element(
     return Element { QString::fromStdString(element.get<std::string>()) };
 }
 
-void BidiBrowser::insert_text(const Element&, const QString& text)
+void BidiBrowser::insert_text(const Element& element, const QString& text)
 {
-    // one key press per character, as the keyboard types; a line break is the Enter key
+    // the whole text at the caret in one step, as the browser's own text insertion does it (the
+    // field's maxlength and the page's input events as with typing); one key press per character
+    // costs Firefox a round of its event loop each
+    const nlohmann::json inserted
+        = call(&element, INSERT_TEXT, { QString(text).remove(QLatin1Char('\r')).toStdString() });
+    if (inserted.is_boolean() && inserted.get<bool>())
+        return;
+    // a field that takes no inserted text: one key press per character, a line break is the Enter key
     nlohmann::json keys = nlohmann::json::array();
     const std::u32string characters = text.toStdU32String();
     for (const char32_t c : characters) {
