@@ -109,6 +109,16 @@ void write_zip(const QString& path, const QList<ZipEntry>& entries)
 
 namespace {
 
+// the little-endian 32-bit field at `at`, read byte by byte (GCC's bounds check warns on an
+// unaligned read from the array's data, which may be the shared empty array as far as it knows)
+quint32 field32(const QByteArray& bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
 // Finds the local and central headers of the stored entry whose data follows its local header
 // and writes the value there, four bytes wide or, for a 16-bit field, two.
 void patch_headers(const QString& zip_path, const QByteArray& entry_data, int local_offset, int central_offset,
@@ -119,7 +129,7 @@ void patch_headers(const QString& zip_path, const QByteArray& entry_data, int lo
     ASSERT_GE(data_at, 0);
     qsizetype local = bytes.lastIndexOf(QByteArray("PK\x03\x04", 4), data_at);
     ASSERT_GE(local, 0);
-    const quint32 crc = qFromLittleEndian<quint32>(bytes.constData() + local + 14);
+    const quint32 crc = field32(bytes, local + 14);
     const auto put = [&](qsizetype at) {
         if (width == 2)
             qToLittleEndian<quint16>(quint16(value), bytes.data() + at);
@@ -130,8 +140,7 @@ void patch_headers(const QString& zip_path, const QByteArray& entry_data, int lo
     qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
     bool patched = false;
     while (central >= 0) {
-        if (qFromLittleEndian<quint32>(bytes.constData() + central + 16) == crc
-            && qFromLittleEndian<quint32>(bytes.constData() + central + 42) == quint32(local)) {
+        if (field32(bytes, central + 16) == crc && field32(bytes, central + 42) == quint32(local)) {
             put(central + central_offset);
             patched = true;
         }
