@@ -23,16 +23,22 @@ endforeach()
 # the DLLs that the programs load when first needed (platform::SharedLibrary): no import names them,
 # so they and what they import are added here
 set(late_dlls "")
-foreach(name libcurl.dll)
+foreach(name libcurl.dll libzip.dll libqrencode.dll)
   string(TOLOWER "${name}" lower)
   if(NOT EXISTS "${index}/${lower}")
     message(FATAL_ERROR "${name}, which the programs load when first needed, is in none of: ${TARVO_DLL_FOLDERS}")
   endif()
   list(APPEND late_dlls "${index}/${lower}")
 endforeach()
+# the program's own modules (TARVO_MODULES, installed into "_internal" already) load when first
+# needed as well: what they import is added, and the assembly names them too
+set(modules "")
+foreach(name IN LISTS TARVO_MODULES)
+  list(APPEND modules "${TARVO_INSTALL_DIR}/_internal/${name}")
+endforeach()
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES "${TARVO_INSTALL_DIR}/TARVO-Spielbericht.exe" "${TARVO_INSTALL_DIR}/TARVO-Update.exe"
-  LIBRARIES ${plugins} ${late_dlls}
+  LIBRARIES ${plugins} ${late_dlls} ${modules}
   DIRECTORIES "${index}"
   RESOLVED_DEPENDENCIES_VAR dlls
   UNRESOLVED_DEPENDENCIES_VAR windows_dlls)
@@ -44,6 +50,9 @@ foreach(link IN LISTS dlls)
   get_filename_component(name "${dll}" NAME)
   message(STATUS "Bundling: _internal/${name}")
   file(COPY_FILE "${dll}" "${TARVO_INSTALL_DIR}/_internal/${name}")
+  string(APPEND files "  <file name=\"${name}\"/>\n")
+endforeach()
+foreach(name IN LISTS TARVO_MODULES)
   string(APPEND files "  <file name=\"${name}\"/>\n")
 endforeach()
 file(REMOVE_RECURSE "${index}")

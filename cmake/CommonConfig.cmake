@@ -46,6 +46,11 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
+# The program's own modules, libraries it loads when first needed (the PDF reader): in the build tree
+# they sit in one folder, where the programs and tests of the build find them; an installation has
+# them below "_internal".
+set(TARVO_MODULE_DIR "${CMAKE_BINARY_DIR}/modules")
+
 # Adds every listed sub-folder that has a CMakeLists.txt; lets subsystems land one by one.
 set(TARVO_SKIP "" CACHE STRING "Sub-folders left out of a development build (e.g. editorial;layout)")
 function(tarvo_add_subdirectories)

@@ -1,11 +1,13 @@
 # cmake --install lays out a runnable installation folder: the two programs at the top, the
-# resources and the runtime libraries below "_internal/", and the file list "update-files.json"
-# that the updater and "tarvo-release pack" read.
+# resources, the program's own modules and the runtime libraries below "_internal/", and the file
+# list "update-files.json" that the updater and "tarvo-release pack" read.
 if(NOT TARGET TARVO-Spielbericht OR NOT TARGET TARVO-Update)
   return()
 endif()
 
 install(TARGETS TARVO-Spielbericht TARVO-Update RUNTIME DESTINATION .)
+# the program's own modules, which it loads when first needed (reports::pdf_text finds them there)
+install(TARGETS pdf_reader LIBRARY DESTINATION _internal)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION _internal/resources)
 
 if(WIN32)
@@ -25,6 +27,7 @@ if(WIN32)
     set(TARVO_INSTALL_DIR \"\${CMAKE_INSTALL_PREFIX}\")
     set(TARVO_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(TARVO_DLL_FOLDERS \"${dll_folders}\")
+    set(TARVO_MODULES \"$<TARGET_FILE_NAME:pdf_reader>\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/BundleWindowsDlls.cmake\")
   ")
 else()

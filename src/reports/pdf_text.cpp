@@ -1,223 +1,77 @@
 #include "reports/pdf_text.h"
 
 #include "core/errors.h"
+#include "core/system_text.h"
+#include "platform/shared_library.h"
+#include "platform/system_error.h"
+#include "reports/pdf_reader_module.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <Error.h>
-#include <GfxFont.h>
-#include <GfxState.h>
-#include <GlobalParams.h>
-#include <OutputDev.h>
-#include <PDFDoc.h>
-#include <goo/GooString.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <utility>
-#include <vector>
+#include <stdexcept>
+#include <string>
 
 namespace tarvo::reports {
 
 namespace {
 
-// Windows PDF libraries write the gap row between two starters as code 0xA0 of WinAnsiEncoding,
-// which the standard encodings name "space": such a glyph of a simple font still is a no-break space.
-bool is_gap_glyph(GfxFont* font, CharCode code, const Unicode* u, int uLen)
+// The module's file: in an installation below "_internal" beside the program, in the build tree in
+// the build's module folder; else its bare name, which the system looks up where it finds the
+// program's libraries.
+std::string module_file()
 {
-    if (!font || font->isCIDFont() || code != 0xA0)
-        return false;
-    if (uLen > 1 || (uLen == 1 && u[0] != 0x20 && u[0] != 0xA0))
-        return false; // a ToUnicode entry that names another character wins
-    const char* name = static_cast<Gfx8BitFont*>(font)->getCharName(int(code));
-    return !name || std::strcmp(name, "space") == 0 || std::strcmp(name, "nbspace") == 0;
+    const QString name = QStringLiteral(TARVO_PDF_READER_FILE);
+    QStringList places;
+    if (QCoreApplication::instance()) {
+        const QDir program(QCoreApplication::applicationDirPath());
+        places << program.filePath(QStringLiteral("_internal/") + name) << program.filePath(name);
+    }
+    places << QDir(QStringLiteral(TARVO_MODULE_DIR)).filePath(name);
+    for (const QString& place : places)
+        if (QFileInfo(place).isFile())
+            return QDir::toNativeSeparators(place).toStdString();
+    return name.toStdString();
 }
 
-// One drawn glyph in the page's reading frame: `along` runs with the text, `down` from the top.
-struct Glyph {
-    double along = 0;
-    double end = 0;
-    double down = 0;
-    double size = 0;
-    qsizetype first = 0; // its characters in RowTextDevice::m_chars
-    int count = 0;
-    int order = 0; // drawing order, which decides between glyphs at the same place
-};
-
-// Hand-written: poppler's own text output treats U+00A0 as white space and drops the separator
-// rows, so this device collects every glyph with its place and lays out the rows itself. Rows are
-// built from the places, not the drawing order: a producer may draw a row in pieces, in any order.
-class RowTextDevice final : public OutputDev {
-public:
-    bool upsideDown() override { return true; }
-    bool useDrawChar() override { return true; }
-    bool interpretType3Chars() override { return false; }
-    bool needNonText() override { return false; }
-
-    void startPage(int, GfxState*, XRef*) override
-    {
-        for (auto& g : m_glyphs)
-            g.clear();
-        m_chars.clear();
-    }
-
-    void endPage() override
-    {
-        // text that runs in another direction than most of the page (a note up the margin) reads after it
-        int directions[4] = { 0, 1, 2, 3 };
-        std::stable_sort(std::begin(directions), std::end(directions),
-            [this](int a, int b) { return m_glyphs[a].size() > m_glyphs[b].size(); });
-        QStringList lines;
-        for (const int d : directions)
-            lay_out(m_glyphs[d], lines);
-        m_pages.append(lines.join(QLatin1Char('\n')));
-    }
-
-    void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode code, int,
-        const Unicode* u, int uLen) override
-    {
-        static const Unicode NO_BREAK_SPACE = 0xA0;
-        if (!u)
-            uLen = 0;
-        if (is_gap_glyph(state->getFont().get(), code, u, uLen)) {
-            u = &NO_BREAK_SPACE;
-            uLen = 1;
-        }
-        if (uLen <= 0)
-            return;
-        double tx = 0, ty = 0, tdx = 0, tdy = 0, bx = 0, by = 0;
-        state->transform(x, y, &tx, &ty);
-        state->transformDelta(dx, dy, &tdx, &tdy);
-        // the direction of the text's baseline on the device, whose y runs down the page as shown; a
-        // page's /Rotate and a rotated text matrix both turn it, and turning it back gives the upright page
-        const double* tm = state->getTextMat();
-        state->transformDelta(tm[0], tm[1], &bx, &by);
-        const int direction
-            = std::abs(bx) >= std::abs(by) ? (bx >= 0 ? 0 : 2) : (by >= 0 ? 1 : 3); // right, down, left, up
-        // (along, down) = the device point turned back by `direction` quarter turns
-        const auto upright = [direction](double px, double py) {
-            switch (direction) {
-            case 1:
-                return std::pair(py, -px);
-            case 2:
-                return std::pair(-px, -py);
-            case 3:
-                return std::pair(-py, px);
-            default:
-                return std::pair(px, py);
-            }
-        };
-        const auto [along, down] = upright(tx, ty);
-        const double advance = upright(tdx, tdy).first;
-        const double size = state->getTransformedFontSize();
-        // a number too large for a double leaves a glyph no place on the page, and the rows unsortable
-        if (!std::isfinite(along) || !std::isfinite(down) || !std::isfinite(advance) || !std::isfinite(size))
-            return;
-        Glyph g;
-        g.along = along;
-        g.end = along + std::max(advance, 0.0);
-        g.down = down;
-        g.size = std::max(size, 1.0);
-        g.first = qsizetype(m_chars.size());
-        g.count = uLen;
-        g.order = m_order++;
-        for (int i = 0; i < uLen; ++i)
-            m_chars.push_back(u[i]);
-        m_glyphs[direction].push_back(g);
-    }
-
-    QStringList take_pages() { return std::move(m_pages); }
-
-private:
-    // Glyphs whose baselines lie within half a glyph height of a row's first baseline form that row;
-    // rows run top to bottom, glyphs left to right, and a gap or a blank between two glyphs is one blank.
-    void lay_out(std::vector<Glyph>& glyphs, QStringList& lines) const
-    {
-        std::sort(glyphs.begin(), glyphs.end(),
-            [](const Glyph& a, const Glyph& b) { return a.down != b.down ? a.down < b.down : a.order < b.order; });
-        for (size_t row = 0; row < glyphs.size();) {
-            size_t next = row + 1;
-            double size = glyphs[row].size;
-            while (next < glyphs.size()
-                && glyphs[next].down - glyphs[row].down <= 0.5 * std::max(size, glyphs[next].size)) {
-                size = std::max(size, glyphs[next].size);
-                ++next;
-            }
-            std::sort(
-                glyphs.begin() + qsizetype(row), glyphs.begin() + qsizetype(next), [](const Glyph& a, const Glyph& b) {
-                    return a.along != b.along ? a.along < b.along : a.order < b.order;
-                });
-            const QString line = row_text(glyphs.data() + row, glyphs.data() + next);
-            if (!line.isEmpty())
-                lines.append(line);
-            row = next;
-        }
-    }
-
-    bool same_glyph(const Glyph& a, const Glyph& b) const
-    {
-        return a.count == b.count && std::abs(a.along - b.along) < 0.1 * std::min(a.size, b.size)
-            && std::abs(a.down - b.down) < 0.1 * std::min(a.size, b.size)
-            && std::equal(m_chars.begin() + a.first, m_chars.begin() + a.first + a.count, m_chars.begin() + b.first);
-    }
-
-    QString row_text(const Glyph* begin, const Glyph* end) const
-    {
-        QString line;
-        bool pending_blank = false;
-        double end_x = begin->along;
-        const Glyph* kept = nullptr;
-        for (const Glyph* g = begin; g != end; ++g) {
-            if (kept && same_glyph(*kept, *g))
-                continue; // drawn again a hair beside itself, as producers draw a bold they lack
-            kept = g;
-            if (g->along - end_x > 0.15 * g->size)
-                pending_blank = true; // a gap separates two cells
-            for (int i = 0; i < g->count; ++i) {
-                const char32_t c = m_chars[size_t(g->first + i)];
-                // blanks, and control codes that some re-saved fonts map their blank glyph to
-                if (c <= 0x20) {
-                    pending_blank = true;
-                    continue;
-                }
-                if (pending_blank && !line.isEmpty())
-                    line.append(QLatin1Char(' '));
-                pending_blank = false;
-                // producers that shape "ff" or "fi" into one ligature glyph map it to U+FB00..U+FB06
-                if (c >= 0xFB00 && c <= 0xFB06)
-                    line.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC));
-                else if (c < 0x10000)
-                    line.append(QChar(char16_t(c)));
-                else
-                    line.append(QString::fromUcs4(&c, 1));
-            }
-            end_x = std::max(end_x, g->end);
-        }
-        return line;
-    }
-
-    QStringList m_pages;
-    std::vector<Glyph> m_glyphs[4]; // by the direction of their baseline
-    std::vector<char32_t> m_chars;
-    int m_order = 0;
-};
-
-std::mutex& poppler_mutex()
+// The PDF reader module, loaded with the first PDF; PlatformError with the system's text when it
+// or its function cannot be loaded (the next PDF tries again).
+TarvoPdfTextFunction pdf_reader()
 {
-    static std::mutex m;
-    return m;
+    static const TarvoPdfTextFunction function = [] {
+        try {
+            const platform::SharedLibrary module(module_file());
+            TarvoPdfTextFunction loaded = nullptr;
+            module.resolve(loaded, TARVO_PDF_TEXT_FUNCTION);
+            return loaded;
+        } catch (const platform::SystemError& e) {
+            throw PlatformError(
+                QStringLiteral("Der PDF-Leser des Programms kann nicht geladen werden. Bitte TARVO-Spielbericht "
+                               "neu installieren."),
+                system_text(e));
+        }
+    }();
+    return function;
 }
 
-void init_poppler()
+// what the module hands back: the text, or the technical text of an unexpected failure
+struct Reading {
+    QString text;
+    std::string failure;
+};
+
+void take_text(void* context, const uint16_t* text, size_t length)
 {
-    if (!globalParams)
-        globalParams = std::make_unique<GlobalParams>();
-    setErrorCallback([](ErrorCategory, Goffset, const char*) {}); // damaged files are reported by us
+    static_cast<Reading*>(context)->text
+        = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), qsizetype(length));
+}
+
+void take_failure(void* context, const char* text)
+{
+    static_cast<Reading*>(context)->failure = text;
 }
 
 } // namespace
@@ -232,19 +86,18 @@ QString pdf_text(const QString& path)
         throw InputError(QStringLiteral("Die Datei „%1“ ist keine PDF-Datei.").arg(shown));
     probe.close();
 
-    std::lock_guard<std::mutex> lock(poppler_mutex());
-    init_poppler();
-    PDFDoc doc(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
-    if (!doc.isOk()) {
-        if (doc.getErrorCode() == errEncrypted)
-            throw InputError(QStringLiteral("Die PDF-Datei „%1“ ist mit einem Passwort geschützt.").arg(shown));
+    const TarvoPdfTextFunction read = pdf_reader();
+    Reading reading;
+    switch (read(QFile::encodeName(path).constData(), take_text, take_failure, &reading)) {
+    case TARVO_PDF_OK:
+        return reading.text;
+    case TARVO_PDF_ENCRYPTED:
+        throw InputError(QStringLiteral("Die PDF-Datei „%1“ ist mit einem Passwort geschützt.").arg(shown));
+    case TARVO_PDF_DAMAGED:
         throw InputError(QStringLiteral("Die PDF-Datei „%1“ ist beschädigt und kann nicht gelesen werden.").arg(shown));
+    default:
+        throw std::runtime_error(reading.failure);
     }
-    RowTextDevice device;
-    const int pages = doc.getNumPages();
-    for (int page = 1; page <= pages; ++page)
-        doc.displayPage(&device, page, 72, 72, 0, true, false, false);
-    return device.take_pages().join(QLatin1Char('\n'));
 }
 
 } // namespace tarvo::reports

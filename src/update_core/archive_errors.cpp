@@ -1,6 +1,7 @@
 #include "update_core/archive_errors.h"
 
 #include "core/errors.h"
+#include "update_core/zip_library.h"
 
 namespace tarvo::update {
 
@@ -36,14 +37,14 @@ bool is_damaged_data(int code)
 
 QString archive_system_text(const zip_error_t* error)
 {
-    if (zip_error_system_type(error) != ZIP_ET_SYS || zip_error_code_system(error) == 0)
+    if (libzip().zip_error_system_type(error) != ZIP_ET_SYS || libzip().zip_error_code_system(error) == 0)
         return {};
-    return qt_error_string(zip_error_code_system(error));
+    return qt_error_string(libzip().zip_error_code_system(error));
 }
 
 void raise_open_error(const zip_error_t* error)
 {
-    const int code = zip_error_code_zip(error);
+    const int code = libzip().zip_error_code_zip(error);
     switch (code) {
     case ZIP_ER_EXISTS: // a file name that occurs twice
         throw InputError(QStringLiteral("Unzulässiger Archiveintrag."));
@@ -61,7 +62,7 @@ void raise_open_error(const zip_error_t* error)
 
 void raise_entry_error(const zip_error_t* error, const QString& path)
 {
-    const int code = zip_error_code_zip(error);
+    const int code = libzip().zip_error_code_zip(error);
     switch (code) {
     case ZIP_ER_COMPNOTSUPP:
         throw InputError(QStringLiteral("Unbekanntes Packverfahren im Updatepaket: ") + path);

@@ -7,13 +7,12 @@
 #include "update_core/download.h"
 #include "update_core/inventory.h"
 #include "update_core/package_paths.h"
+#include "update_core/zip_library.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <zip.h>
 
 #include <memory>
 #include <vector>
@@ -26,10 +25,10 @@ const QString PREFIX = QStringLiteral("TARVO-Spielbericht/");
 constexpr qsizetype READ_BLOCK = 262144;
 
 struct ZipClose {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { libzip().zip_discard(archive); }
 };
 struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { libzip().zip_fclose(file); }
 };
 
 struct Entry {
@@ -43,7 +42,7 @@ zip_uint32_t unix_mode(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (libzip().zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return 0;
     return attributes >> 16;
 }
@@ -56,31 +55,31 @@ bool is_symlink(zip_t* archive, zip_uint64_t index)
 std::unique_ptr<zip_t, ZipClose> open_archive(const QString& package)
 {
     zip_error_t error;
-    zip_error_init(&error);
+    libzip().zip_error_init(&error);
     // libzip takes UTF-8 file names on every system, on Windows too (not the ANSI code page)
-    zip_source_t* source = zip_source_file_create(package.toUtf8().constData(), 0, -1, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_source_t* source = libzip().zip_source_file_create(package.toUtf8().constData(), 0, -1, &error);
+    zip_t* archive = source ? libzip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        zip_source_free(source);
+        libzip().zip_source_free(source);
         const zip_error_t copy = error;
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         raise_open_error(&copy);
     }
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
     return std::unique_ptr<zip_t, ZipClose>(archive);
 }
 
 // Every entry is checked and every declared size counted before the first byte is written.
 std::vector<Entry> checked_entries(zip_t* archive)
 {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip().zip_get_num_entries(archive, 0);
     if (count > MAX_ENTRIES)
         throw InputError(QStringLiteral("Zu viele Dateien im Update."));
     std::vector<Entry> entries;
     QSet<QString> seen;
     zip_uint64_t total = 0;
     for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
-        const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        const char* raw = libzip().zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
         const QString name = QString::fromUtf8(raw ? raw : "");
         if (name.endsWith(QLatin1Char('/'))) {
             QString folder = name;
@@ -94,10 +93,10 @@ std::vector<Entry> checked_entries(zip_t* archive)
         const QString path = managed_path(name.mid(PREFIX.size()));
         const QString folded = case_folded(path);
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (seen.contains(folded) || is_symlink(archive, index) || zip_stat_index(archive, index, 0, &stat) != 0
-            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
-            || stat.encryption_method != ZIP_EM_NONE)
+        libzip().zip_stat_init(&stat);
+        if (seen.contains(folded) || is_symlink(archive, index)
+            || libzip().zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+            || !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != ZIP_EM_NONE)
             throw InputError(QStringLiteral("Unzulässiger Archiveintrag."));
         seen.insert(folded);
         total += stat.size;
@@ -119,16 +118,16 @@ void write_entry(zip_t* archive, const Entry& entry, const QString& destination)
         throw PlatformError(QStringLiteral("„%1“ konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(target)),
             out.errorString());
     const QString damaged = QStringLiteral("Beschädigte Programmdatei: ") + entry.path;
-    std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(archive, entry.index, 0));
+    std::unique_ptr<zip_file_t, ZipFileClose> in(libzip().zip_fopen_index(archive, entry.index, 0));
     if (!in)
-        raise_entry_error(zip_get_error(archive), entry.path);
+        raise_entry_error(libzip().zip_get_error(archive), entry.path);
     QByteArray block(READ_BLOCK, Qt::Uninitialized);
     zip_uint64_t written = 0;
     for (;;) {
         // the reader's CRC-32 check fails the read at the end of damaged data
-        const zip_int64_t n = zip_fread(in.get(), block.data(), zip_uint64_t(block.size()));
+        const zip_int64_t n = libzip().zip_fread(in.get(), block.data(), zip_uint64_t(block.size()));
         if (n < 0)
-            raise_entry_error(zip_file_get_error(in.get()), entry.path);
+            raise_entry_error(libzip().zip_file_get_error(in.get()), entry.path);
         if (n == 0)
             break;
         written += zip_uint64_t(n);

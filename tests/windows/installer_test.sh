@@ -18,6 +18,11 @@ trap 'rm -rf "$work"' EXIT
 "$wine" "$installer" /S || fail "the installer ended with $?"
 [ -f "$program/TARVO-Spielbericht.exe" ] && [ -f "$program/_internal/Qt6Core.dll" ] \
   && [ -f "$program/update-files.json" ] || fail "files missing in $program"
+# the PDF reader and the libraries that the program loads when first needed
+for late in tarvo-pdf.dll libcurl.dll libzip.dll libqrencode.dll; do
+  [ -f "$program/_internal/$late" ] && grep -q "\"_internal/$late\"" "$program/update-files.json" \
+    || fail "_internal/$late missing in $program or its update-files.json"
+done
 "$wine" reg query "$key" /v DisplayVersion | grep -q "$TARVO_VERSION" || fail "no entry in the installed-apps list"
 "$wine" reg query "$key" /v UninstallString | grep -q 'Deinstallieren.exe' || fail "no uninstaller named"
 "$wine" reg query 'HKCU\Software\Classes\.pdf\OpenWithProgids' /v TARVO-Spielbericht.PDF >/dev/null \
