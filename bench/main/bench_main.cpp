@@ -1,5 +1,6 @@
 // Main window timings (aims: shown window < 0.5 s, six-starter load into the form < 0.1 s), and the
-// history window with 10,000 entries to its first frame beside reading the file (aim: 50 ms).
+// history window with 10,000 entries to its first frame beside reading the file and beside the JSON
+// library's plain parse of its text (aim: 50 ms).
 //   QT_QPA_PLATFORM=offscreen build/bench/main/bench_main
 // Under Xvfb (scripts/xvfb bench_main) the window is drawn by a real X server.
 #include "main/app.h"
@@ -109,12 +110,25 @@ void BM_ReadHistoryFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadHistoryFile)->Unit(benchmark::kMillisecond);
 
+// The floor of any JSON reading: the JSON library's plain parse of the same text, already in memory.
+void BM_ParseHistoryText(benchmark::State& state)
+{
+    QTemporaryDir data;
+    write_history(data.path());
+    const QByteArray text
+        = tarvo::store::read_bytes(QStringLiteral("history.json"), data.path()).value_or(QByteArray());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tarvo::Json::parse(text.constData(), text.constData() + text.size()));
+}
+BENCHMARK(BM_ParseHistoryText)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    return tarvo::bench::run_with_ratios(
-        argc, argv, { { "BM_HistoryWindow", "", 50.0 }, { "BM_HistoryWindow", "BM_ReadHistoryFile" } });
+    return tarvo::bench::run_with_ratios(argc, argv,
+        { { "BM_HistoryWindow", "", 50.0 }, { "BM_HistoryWindow", "BM_ReadHistoryFile" },
+            { "BM_HistoryWindow", "BM_ParseHistoryText" } });
 }

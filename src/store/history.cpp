@@ -6,8 +6,11 @@
 
 #include <QDir>
 
+#include <rapidjson/reader.h>
+
 #include <array>
 #include <iterator>
+#include <string_view>
 
 namespace tarvo::store {
 
@@ -40,19 +43,22 @@ public:
     bool number_integer(number_integer_t v) override { return primitive(Json(v)); }
     bool number_unsigned(number_unsigned_t v) override { return primitive(Json(v)); }
     bool number_float(number_float_t v, const string_t&) override { return primitive(Json(v)); }
-    bool string(string_t& v) override { return value(Field::Text, QString::fromStdString(v)); }
+    bool string(string_t& v) override { return text(QString::fromStdString(v)); }
     bool binary(binary_t&) override { return value(Field::Other, {}); }
-    bool key(string_t& name) override
-    {
-        if (m_depth == 2 && m_in_entry)
-            m_field = field_index(name);
-        return true;
-    }
+    bool key(string_t& name) override { return field(name); }
     bool start_object(std::size_t) override { return open(true); }
     bool start_array(std::size_t) override { return open(false); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool text(QString v) { return value(Field::Text, std::move(v)); }
+    bool field(std::string_view name)
+    {
+        if (m_depth == 2 && m_in_entry)
+            m_field = field_index(name);
+        return true;
+    }
 
 private:
     struct Field {
@@ -61,7 +67,7 @@ private:
     };
     static constexpr const char* FIELD_NAMES[] = { "key", "time", "game", "status", "detail", "image_url" };
 
-    static int field_index(const std::string& name)
+    static int field_index(std::string_view name)
     {
         for (int i = 0; i < int(std::size(FIELD_NAMES)); ++i)
             if (name == FIELD_NAMES[i])
@@ -145,6 +151,59 @@ private:
     bool m_in_entry = false;
 };
 
+// The same events through RapidJSON's faster parser, for a file as the program writes it: a list of
+// objects whose fields are texts, true/false or null. Anything else (a number, a value nested in a
+// field) stops it, and so does every text the full reading might read otherwise; that reading
+// starts afresh then and gives the entries or the file's message.
+class PlainEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PlainEvents> {
+public:
+    explicit PlainEvents(EntryReader& reader)
+        : m_reader(reader)
+    {
+    }
+
+    static bool read(const QByteArray& text, EntryReader& reader)
+    {
+        // escaped code points (lone surrogates) and invalid UTF-8 are the full reading's to judge, and
+        // RapidJSON takes a NUL for the end of the text
+        if (text.contains('\0') || text.contains("\\u") || !text.isValidUtf8())
+            return false;
+        // parsed in place, in a copy: the texts are unescaped where they stand, and the full reading
+        // still has the file as it is
+        QByteArray copy(text.constData(), text.size());
+        rapidjson::InsituStringStream stream(copy.data());
+        PlainEvents events(reader);
+        rapidjson::Reader parser;
+        return !parser.Parse<rapidjson::kParseInsituFlag>(stream, events).IsError();
+    }
+
+    bool Default() { return false; } // a number
+    bool Null() { return m_reader.null(); }
+    bool Bool(bool v) { return m_reader.boolean(v); }
+    bool String(const char* v, rapidjson::SizeType size, bool)
+    {
+        return m_reader.text(QString::fromUtf8(v, qsizetype(size)));
+    }
+    bool Key(const char* name, rapidjson::SizeType size, bool) { return m_reader.field(std::string_view(name, size)); }
+    // the list, its entries, or a value at the top: no deeper
+    bool StartObject() { return ++m_depth <= 2 && m_reader.start_object(0); }
+    bool StartArray() { return ++m_depth <= 1 && m_reader.start_array(0); }
+    bool EndObject(rapidjson::SizeType)
+    {
+        --m_depth;
+        return m_reader.end_object();
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --m_depth;
+        return m_reader.end_array();
+    }
+
+private:
+    EntryReader& m_reader;
+    int m_depth = 0;
+};
+
 QString history_path(const QString& folder)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(HISTORY_FILE));
@@ -213,8 +272,12 @@ History history_of(const Json& list)
 {
     if (!list.is_array())
         return {};
+    const QByteArray text = QByteArray::fromStdString(json_text(list, -1));
     EntryReader reader;
-    parse_json_events(QByteArray::fromStdString(json_text(list, -1)), HISTORY_FILE, reader);
+    if (!PlainEvents::read(text, reader)) {
+        reader = EntryReader();
+        parse_json_events(text, HISTORY_FILE, reader);
+    }
     return reader.take();
 }
 
@@ -225,10 +288,13 @@ History read_history(const QString& folder)
     if (!text)
         return {};
     EntryReader reader;
-    try {
-        parse_json_events(*text, HISTORY_FILE, reader);
-    } catch (const InputError& e) {
-        throw InputError(file_problem(e.message(), history_path(folder)));
+    if (!PlainEvents::read(*text, reader)) {
+        reader = EntryReader();
+        try {
+            parse_json_events(*text, HISTORY_FILE, reader);
+        } catch (const InputError& e) {
+            throw InputError(file_problem(e.message(), history_path(folder)));
+        }
     }
     if (!reader.is_list())
         no_list(folder);

@@ -221,6 +221,43 @@ TEST(History, OtherKeysNestingAndRepeatedKeys)
         }
 }
 
+TEST(History, TextsAreReadExactlyAsJsonReadsThem)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* key; // the one entry's key, or null when the file is refused
+        bool readable = true;
+    } cases[] = {
+        { "escapes", QByteArrayLiteral(R"([{"key": "a\"\\\/\b\f\n\r\tz"}])"), "a\"\\/\b\f\n\r\tz" },
+        { "a surrogate pair", QByteArrayLiteral(R"([{"key": "\ud83c\udfb3"}])"), "\xF0\x9F\x8E\xB3" },
+        { "a byte order mark", QByteArrayLiteral("\xEF\xBB\xBF[{\"key\": \"k\"}]"), "k" },
+        { "true, false and null", QByteArrayLiteral(R"([{"key": "k", "status": null, "detail": false}])"), "k", false },
+        { "a lone surrogate", QByteArrayLiteral(R"([{"key": "\udc00"}])"), nullptr },
+        { "a control character in a text", QByteArrayLiteral("[{\"key\": \"a\tb\"}]"), nullptr },
+        { "an encoded surrogate", QByteArrayLiteral("[{\"key\": \"\xED\xA0\x80\"}]"), nullptr },
+        { "an overlong encoding", QByteArrayLiteral("[{\"key\": \"\xC0\xAF\"}]"), nullptr },
+        { "a NUL ends the text", QByteArrayLiteral("[{\"key\": \"k\"}]\0[]"), "k" },
+        { "a comma after the last entry", QByteArrayLiteral(R"([{"key": "k"},])"), nullptr },
+        { "a second list", QByteArrayLiteral(R"([{"key": "k"}] [])"), nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        write_file(data.filePath(QStringLiteral("history.json")), c.text);
+        try {
+            const History h = read_history(data.path());
+            ASSERT_NE(c.key, nullptr) << "read";
+            ASSERT_EQ(h.entries.size(), 1);
+            EXPECT_EQ(h.entries[0].key, QString::fromUtf8(c.key));
+            EXPECT_EQ(h.entries[0].readable, c.readable);
+        } catch (const InputError& e) {
+            EXPECT_EQ(c.key, nullptr) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("kein gültiges JSON"))) << e.what();
+        }
+    }
+}
+
 TEST(History, AMissingFileIsAnEmptyHistory)
 {
     QTemporaryDir data;
