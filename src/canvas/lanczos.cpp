@@ -274,13 +274,18 @@ QImage resize_lanczos(const QImage& source, int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    QImage img = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull())
-        return img;
-    if (img.width() != width)
-        img = pass_horizontal(img, width);
+    // an opaque page (0xffRRGGBB) is already premultiplied: no converted copy of it
+    const bool premultiplied
+        = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_RGB32;
+    QImage img = premultiplied ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull() || img.size() == QSize(width, height))
+        return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // columns first: the vertical pass filters four pixels in one step, so it goes over the wide
+    // rows, and the slower horizontal pass over the fewer ones it leaves
     if (img.height() != height)
         img = pass_vertical(img, height);
+    if (img.width() != width)
+        img = pass_horizontal(img, width);
     clamp_to_alpha(img);
     return img;
 }
