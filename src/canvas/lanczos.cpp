@@ -152,6 +152,9 @@ QImage pass_vertical(const QImage& src, int out_h)
     const __m128i bits = _mm_cvtsi32_si128(t.bits);
     // rows narrower than sixteen bytes, and the rest of a row, go through a padded copy
     std::vector<uchar> pad(size_t(t.stride) * 16);
+    // the rows by address, not by a library call for every sixteen bytes
+    const uchar* const rows = src.constBits();
+    const qsizetype row_bytes = src.bytesPerLine();
     for (int y = 0; y < out_h; ++y) {
         const int16_t* w = &t.weights[size_t(y) * size_t(t.stride)];
         const int first = t.first[size_t(y)];
@@ -181,7 +184,8 @@ QImage pass_vertical(const QImage& src, int out_h)
             _mm_store_si128(reinterpret_cast<__m128i*>(block), packed);
             std::memcpy(to, block, size_t(length));
         };
-        const auto source_row = [&](int k) { return src.constScanLine(first + k); };
+        const uchar* const top = rows + qsizetype(first) * row_bytes;
+        const auto source_row = [&](int k) { return top + qsizetype(k) * row_bytes; };
         int i = 0;
         for (; i + 16 <= bytes; i += 16)
             filter(source_row, i, out + i, 16);
