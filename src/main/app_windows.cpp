@@ -6,6 +6,8 @@
 #include "main/settings_dialog.h"
 #include "store/history.h"
 
+#include <memory>
+
 namespace tarvo::app {
 
 SettingsDialog* App::open_settings()
@@ -17,16 +19,16 @@ SettingsDialog* App::open_settings()
 
 HistoryWindow* App::open_history()
 {
-    store::History history;
+    auto window = std::make_unique<HistoryWindow>(*this);
     try {
-        history = store::read_history(m_data_folder);
+        window->read(m_data_folder);
     } catch (const std::exception& e) {
+        window.reset();
         m_dialogs.error(this, QStringLiteral("Übertragungsverlauf"), user_message(e));
         return nullptr;
     }
-    auto* window = new HistoryWindow(*this, std::move(history));
     window->show();
-    return window;
+    return window.release();
 }
 
 image_handoff::QrWindow* App::open_qr(const QString& address, QWidget* box_parent)

@@ -11,18 +11,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tarvo::app {
 
-QString history_text(const store::History& history)
+QString history_text(const QList<store::HistoryEntry>& entries)
 {
     // one paragraph per entry, its lines apart by line separators (which the plain text gives as line
     // ends): a long history makes a third of the paragraphs the text view would have to lay out
     const QChar line_end = QChar::LineSeparator;
     QString text;
     // the file is appended to, so the newest entry stands last
-    for (auto it = history.entries.rbegin(); it != history.entries.rend(); ++it) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         text += it->time;
         text += QStringLiteral(" | ");
         text += it->status;
@@ -36,11 +38,9 @@ QString history_text(const store::History& history)
     return text;
 }
 
-HistoryWindow::HistoryWindow(App& app, store::History history)
+HistoryWindow::HistoryWindow(App& app)
     : QWidget(&app, Qt::Window)
     , m_app(app)
-    , m_history(std::move(history))
-    , m_confirmed(image_handoff::confirmed_uploads(m_history))
 {
     setObjectName(QStringLiteral("history_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,14 +53,42 @@ HistoryWindow::HistoryWindow(App& app, store::History history)
     m_text->setObjectName(QStringLiteral("history_text"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setPlainText(history_text(m_history));
     m_text->setAccessibleName(QStringLiteral("Übertragungsverlauf"));
     column->addWidget(m_text, 1);
+}
 
-    if (m_confirmed.empty()) {
-        ui::make_keyboard_ready(this);
+void HistoryWindow::read(const QString& folder)
+{
+    // each piece of the file goes before the older ones already in the text, in one edit of the text
+    // (laid out once, nothing to undo): the same text as setPlainText of all of it
+    QTextDocument* document = m_text->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor front(document);
+    front.beginEditBlock();
+    m_history = store::read_history(
+        folder,
+        [&](const QList<store::HistoryEntry>& piece) {
+            front.setPosition(0);
+            front.insertText(history_text(piece));
+        },
+        [&] {
+            front.select(QTextCursor::Document);
+            front.removeSelectedText();
+        });
+    front.endEditBlock();
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    m_text->moveCursor(QTextCursor::Start);
+    m_confirmed = image_handoff::confirmed_uploads(m_history);
+    add_images();
+    ui::make_keyboard_ready(this);
+}
+
+void HistoryWindow::add_images()
+{
+    if (m_confirmed.empty())
         return;
-    }
+    auto* column = static_cast<QVBoxLayout*>(layout());
     m_images = new QComboBox(this);
     m_images->setObjectName(QStringLiteral("history_images"));
     m_images->setEditable(false);
@@ -91,7 +119,6 @@ HistoryWindow::HistoryWindow(App& app, store::History history)
     show->setObjectName(QStringLiteral("history_qr"));
     connect(show, &QPushButton::clicked, this, &HistoryWindow::open_selected);
     column->addWidget(show, 0, Qt::AlignLeft);
-    ui::make_keyboard_ready(this);
 }
 
 image_handoff::QrWindow* HistoryWindow::open_selected()

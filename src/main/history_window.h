@@ -22,7 +22,11 @@ class App;
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
-    HistoryWindow(App& app, store::History history);
+    explicit HistoryWindow(App& app);
+
+    // Reads the folder's history into the window, laying out the text while the file is still being
+    // read; throws what store::read_history throws (the window is to be closed then).
+    void read(const QString& folder);
 
     // "QR-Code zum gewählten Bild": the QR window for the selected picture, or null after a box.
     image_handoff::QrWindow* open_selected();
@@ -31,6 +35,8 @@ public:
     QComboBox* images() const { return m_images; } // null without confirmed pictures
 
 private:
+    void add_images();
+
     App& m_app;
     store::History m_history;
     std::vector<const store::HistoryEntry*> m_confirmed; // into m_history
@@ -38,8 +44,8 @@ private:
     QComboBox* m_images = nullptr;
 };
 
-// The history as the window lists it: per entry, newest first, "time | status | game", the
+// The entries as the window lists them: per entry, newest first, "time | status | game", the
 // detail and an empty line; the lines of one entry end in QChar::LineSeparator, each entry in '\n'.
-QString history_text(const store::History& history);
+QString history_text(const QList<store::HistoryEntry>& entries);
 
 } // namespace tarvo::app

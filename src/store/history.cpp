@@ -9,14 +9,23 @@
 #include <rapidjson/reader.h>
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace tarvo::store {
 
 namespace {
 
 const QString HISTORY_FILE = QStringLiteral("history.json");
+// entries handed over at a time while a long history is read
+constexpr qsizetype HISTORY_PIECE = 512;
 
 struct StatusWord {
     HistoryStatus status;
@@ -35,6 +44,15 @@ const StatusWord STATUS_WORDS[] = {
 // key given twice counts with its last value; every other key and anything nested is passed over.
 class EntryReader final : public Json::json_sax_t {
 public:
+    using Pieces = std::function<void(QList<HistoryEntry>&&)>;
+    EntryReader() = default;
+    // hands the entries on as they are read, in pieces of `piece_size`; take() has the rest then
+    EntryReader(Pieces pieces, qsizetype piece_size)
+        : m_pieces(std::move(pieces))
+        , m_piece_size(piece_size)
+    {
+    }
+
     bool is_list() const { return m_list; }
     History take() { return std::move(m_history); }
 
@@ -124,6 +142,7 @@ private:
         entry.readable = false;
         entry.key_readable = false;
         m_history.entries.append(std::move(entry));
+        hand_on();
     }
 
     void append_entry()
@@ -141,9 +160,18 @@ private:
         entry.detail = std::move(m_fields[4].text);
         entry.image_url = std::move(m_fields[5].text);
         m_history.entries.append(std::move(entry));
+        hand_on();
+    }
+
+    void hand_on()
+    {
+        if (m_pieces && m_history.entries.size() >= m_piece_size)
+            m_pieces(std::exchange(m_history.entries, {}));
     }
 
     History m_history;
+    Pieces m_pieces;
+    qsizetype m_piece_size = 0;
     std::array<Field, std::size(FIELD_NAMES)> m_fields;
     int m_depth = 0; // containers open where the parser stands
     int m_field = -1; // the field being read inside an entry, -1 for any other key
@@ -215,6 +243,39 @@ QString history_path(const QString& folder)
         QStringLiteral("„%1“ enthält keine Liste und wurde nicht verändert.").arg(HISTORY_FILE), history_path(folder)));
 }
 
+// The entries of the text, through the faster parser where it can, else the full one (`restart` is
+// called before it when the faster one has already handed pieces on). For the file of a folder,
+// InputError as read_history says; a list in memory (no folder) is known to be one.
+History entries_of(const QByteArray& text, const QString* folder, const EntryReader::Pieces& pieces = {},
+    const std::function<void()>& restart = {})
+{
+    EntryReader reader(pieces, HISTORY_PIECE);
+    bool handed_on = false;
+    const auto note = [&](QList<HistoryEntry>&& piece) {
+        handed_on = true;
+        pieces(std::move(piece));
+    };
+    EntryReader fast(pieces ? EntryReader::Pieces(note) : EntryReader::Pieces(), HISTORY_PIECE);
+    if (PlainEvents::read(text, fast))
+        reader = std::move(fast);
+    else {
+        if (handed_on && restart)
+            restart();
+        if (!folder)
+            parse_json_events(text, HISTORY_FILE, reader);
+        else {
+            try {
+                parse_json_events(text, HISTORY_FILE, reader);
+            } catch (const InputError& e) {
+                throw InputError(file_problem(e.message(), history_path(*folder)));
+            }
+        }
+    }
+    if (folder && !reader.is_list())
+        no_list(*folder);
+    return reader.take();
+}
+
 } // namespace
 
 QString status_text(HistoryStatus status)
@@ -272,33 +333,82 @@ History history_of(const Json& list)
 {
     if (!list.is_array())
         return {};
-    const QByteArray text = QByteArray::fromStdString(json_text(list, -1));
-    EntryReader reader;
-    if (!PlainEvents::read(text, reader)) {
-        reader = EntryReader();
-        parse_json_events(text, HISTORY_FILE, reader);
-    }
-    return reader.take();
+    return entries_of(QByteArray::fromStdString(json_text(list, -1)), nullptr);
 }
 
 History read_history(const QString& folder)
 {
     // read straight into the entries: a long history would otherwise be built twice
     const std::optional<QByteArray> text = read_bytes(HISTORY_FILE, folder);
+    return text ? entries_of(*text, &folder) : History();
+}
+
+History read_history(const QString& folder, const std::function<void(const QList<HistoryEntry>&)>& piece,
+    const std::function<void()>& restart)
+{
+    const std::optional<QByteArray> text = read_bytes(HISTORY_FILE, folder);
     if (!text)
         return {};
-    EntryReader reader;
-    if (!PlainEvents::read(*text, reader)) {
-        reader = EntryReader();
+    // what the reading thread hands over: a piece, the restart, or its end with the rest or its error
+    struct Message {
+        enum Kind { Piece, Restart, End } kind;
+        QList<HistoryEntry> entries;
+        std::exception_ptr error;
+    };
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<Message> queue;
+    const auto post = [&](Message message) {
+        const std::lock_guard lock(mutex);
+        queue.push_back(std::move(message));
+        posted.notify_one();
+    };
+    std::thread reading([&] {
         try {
-            parse_json_events(*text, HISTORY_FILE, reader);
-        } catch (const InputError& e) {
-            throw InputError(file_problem(e.message(), history_path(folder)));
+            History rest = entries_of(
+                *text, &folder,
+                [&](QList<HistoryEntry>&& entries) {
+                    post({ Message::Piece, std::move(entries), {} });
+                },
+                [&] {
+                    post({ Message::Restart, {}, {} });
+                });
+            post({ Message::End, std::move(rest.entries), {} });
+        } catch (...) {
+            post({ Message::End, {}, std::current_exception() });
+        }
+    });
+    // the thread ends on its own (it never waits for this one), also when a piece throws here
+    struct Joined {
+        std::thread& thread;
+        ~Joined() { thread.join(); }
+    } joined { reading };
+    History history;
+    for (bool ended = false; !ended;) {
+        std::deque<Message> taken;
+        {
+            std::unique_lock lock(mutex);
+            posted.wait(lock, [&] { return !queue.empty(); });
+            taken.swap(queue);
+        }
+        for (Message& message : taken) {
+            if (message.kind == Message::End) {
+                ended = true;
+                if (message.error)
+                    std::rethrow_exception(message.error);
+            }
+            if (message.kind == Message::Restart) {
+                history.entries.clear();
+                restart();
+                continue;
+            }
+            if (message.entries.isEmpty())
+                continue;
+            piece(message.entries);
+            history.entries.append(std::move(message.entries));
         }
     }
-    if (!reader.is_list())
-        no_list(folder);
-    return reader.take();
+    return history;
 }
 
 Json history_entry_json(const QString& key, const QString& time, const QString& game, HistoryStatus status,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tarvo::store {
@@ -45,6 +46,11 @@ struct History {
 // "history.json" of the folder (empty when missing). InputError naming the file's path and what
 // to do when the file is no valid JSON list; the file is left as it is.
 History read_history(const QString& folder = DATA());
+// The same, read on a thread of its own while the caller lays the entries out: `piece` gets them on
+// the calling thread as they are read, in pieces in the file's order; after `restart` they come again
+// from the first (the file needed the slower reading). Returns all of them, or throws as above.
+History read_history(const QString& folder, const std::function<void(const QList<HistoryEntry>&)>& piece,
+    const std::function<void()>& restart);
 // The entries of a stored list (anything but a list has none).
 History history_of(const Json& list);
 // The list as it is stored, for appending to it.

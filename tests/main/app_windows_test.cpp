@@ -225,6 +225,32 @@ TEST_F(WindowsTest, HistoryListsEveryEntryNewestFirstAndTheConfirmedPictures)
     EXPECT_EQ(qr_windows()[0]->parent(), m_app.get());
 }
 
+TEST_F(WindowsTest, ALongHistoryIsListedWholeAlsoWhenItsEndIsReadTheSlowerWay)
+{
+    for (const bool number_at_the_end : { false, true }) {
+        SCOPED_TRACE(number_at_the_end ? "a number at the end" : "texts only");
+        Json history = Json::array();
+        QString expected;
+        for (int i = 0; i < 1300; ++i) {
+            const std::string game = "Spiel " + std::to_string(i);
+            history.push_back(entry("2025-03-14 18:00:00", "vorbereitet", QString(), game.c_str()));
+            expected.prepend(
+                QStringLiteral("2025-03-14 18:00:00 | vorbereitet | %1\n\n\n").arg(QString::fromStdString(game)));
+        }
+        if (number_at_the_end) {
+            history.push_back({ { "key", "k" }, { "time", "t" }, { "status", 2 } });
+            expected.prepend(QStringLiteral("t | 2 | \n\n\n"));
+        }
+        write_history(history);
+        app::HistoryWindow* w = m_app->open_history();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->text()->toPlainText(), expected);
+        EXPECT_EQ(w->text()->textCursor().position(), 0);
+        EXPECT_FALSE(w->text()->document()->isUndoAvailable());
+        w->close();
+    }
+}
+
 TEST_F(WindowsTest, EmptyOrMissingHistoryShowsNothing)
 {
     for (bool missing : { true, false }) {

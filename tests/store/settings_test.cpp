@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 namespace tarvo::store {
 namespace {
@@ -254,6 +255,63 @@ TEST(History, TextsAreReadExactlyAsJsonReadsThem)
         } catch (const InputError& e) {
             EXPECT_EQ(c.key, nullptr) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("kein gültiges JSON"))) << e.what();
+        }
+    }
+}
+
+// A long history read while its pieces are laid out: the pieces since the last restart are the
+// entries, in the file's order, and a broken file gives the message of the plain reading.
+TEST(History, ALongHistoryReadInPiecesIsTheWholeHistory)
+{
+    const auto entries = [](int count, const char* last) {
+        QByteArray text = "[";
+        for (int i = 0; i < count; ++i)
+            text += "{\"key\": \"k" + QByteArray::number(i) + "\", \"status\": \"unklar\"},";
+        return text + last + "]";
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        int restarts; // at least
+    } cases[] = {
+        { "texts only", entries(1500, R"({"key": "z"})"), 0 },
+        { "a number at the end", entries(1500, R"({"key": "z", "status": 1})"), 1 },
+        { "broken at the end", entries(1500, R"({"key": )"), 0 },
+        { "not one piece", entries(3, R"({"key": "z"})"), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        write_file(data.filePath(QStringLiteral("history.json")), c.text);
+        std::optional<History> plain;
+        QString plain_error;
+        try {
+            plain = read_history(data.path());
+        } catch (const InputError& e) {
+            plain_error = e.message();
+        }
+        QList<HistoryEntry> pieces;
+        int restarts = 0;
+        try {
+            const History h = read_history(
+                data.path(), [&](const QList<HistoryEntry>& piece) { pieces.append(piece); },
+                [&] {
+                    pieces.clear();
+                    ++restarts;
+                });
+            ASSERT_TRUE(plain.has_value()) << "read in pieces";
+            ASSERT_EQ(h.entries.size(), plain->entries.size());
+            ASSERT_EQ(pieces.size(), h.entries.size());
+            for (qsizetype i = 0; i < h.entries.size(); ++i) {
+                EXPECT_EQ(h.entries[i].key, plain->entries[i].key);
+                EXPECT_EQ(pieces[i].key, plain->entries[i].key);
+                EXPECT_EQ(h.entries[i].status, plain->entries[i].status);
+                EXPECT_EQ(h.entries[i].readable, plain->entries[i].readable);
+            }
+            EXPECT_GE(restarts, c.restarts);
+        } catch (const InputError& e) {
+            EXPECT_FALSE(plain.has_value());
+            EXPECT_EQ(e.message(), plain_error);
         }
     }
 }
