@@ -23,7 +23,7 @@ endforeach()
 # the DLLs that the programs load when first needed (platform::SharedLibrary): no import names them,
 # so they and what they import are added here
 set(late_dlls "")
-foreach(name libcurl.dll libzip.dll libqrencode.dll)
+foreach(name libcurl.dll libzip.dll libqrencode.dll libcrypto-3-x64.dll)
   string(TOLOWER "${name}" lower)
   if(NOT EXISTS "${index}/${lower}")
     message(FATAL_ERROR "${name}, which the programs load when first needed, is in none of: ${TARVO_DLL_FOLDERS}")

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <openssl/evp.h>
-
 #include <memory>
 
 namespace tarvo::update {
@@ -77,8 +75,8 @@ QString sha256(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         file_failure(file, QStringLiteral("„%1“ konnte nicht gelesen werden."));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(libcrypto().EVP_MD_CTX_new());
+    if (!ctx || libcrypto().EVP_DigestInit_ex(ctx.get(), libcrypto().EVP_sha256(), nullptr) != 1)
         throw PlatformError(QStringLiteral("Prüfsumme konnte nicht berechnet werden."));
     QByteArray block(HASH_BLOCK, Qt::Uninitialized);
     for (;;) {
@@ -87,11 +85,11 @@ QString sha256(const QString& path)
             file_failure(file, QStringLiteral("„%1“ konnte nicht gelesen werden."));
         if (n == 0)
             break;
-        EVP_DigestUpdate(ctx.get(), block.constData(), size_t(n));
+        libcrypto().EVP_DigestUpdate(ctx.get(), block.constData(), size_t(n));
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx.get(), digest, &length);
+    libcrypto().EVP_DigestFinal_ex(ctx.get(), digest, &length);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 

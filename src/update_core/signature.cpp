@@ -5,9 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
 #include <memory>
 
 namespace tarvo::update {
@@ -57,17 +54,18 @@ void verify_signature(const QByteArray& message, const QByteArray& signature_fil
     const QByteArray signature = strict_base64(strip_ascii_space(signature_file), invalid_signature());
     if (key.size() != 32 || signature.size() != 64)
         throw InputError(invalid_signature());
-    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(libcrypto().EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size())));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!pkey || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
-        ERR_clear_error();
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(libcrypto().EVP_MD_CTX_new());
+    if (!pkey || !ctx || libcrypto().EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+        libcrypto().ERR_clear_error();
         throw InputError(invalid_signature());
     }
-    const int verdict = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-        size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
+    const int verdict = libcrypto().EVP_DigestVerify(ctx.get(),
+        reinterpret_cast<const unsigned char*>(signature.constData()), size_t(signature.size()),
+        reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
     if (verdict != 1) {
-        ERR_clear_error();
+        libcrypto().ERR_clear_error();
         throw InputError(invalid_signature());
     }
 }

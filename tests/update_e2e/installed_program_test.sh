@@ -13,7 +13,7 @@ fail() {
 }
 [ -f "$install/_internal/$reader" ] || fail "no _internal/$reader in the installation"
 needed="$(readelf -d "$install/TARVO-Spielbericht" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
-for late in libpoppler libzip libqrencode libcurl libsecret; do
+for late in libpoppler libzip libqrencode libcrypto libcurl libsecret; do
   if grep -q "^$late" <<<"$needed"; then
     fail "the program names $late, which it loads when first needed"
   fi

@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 [ -f "$program/TARVO-Spielbericht.exe" ] && [ -f "$program/_internal/Qt6Core.dll" ] \
   && [ -f "$program/update-files.json" ] || fail "files missing in $program"
 # the PDF reader and the libraries that the program loads when first needed
-for late in tarvo-pdf.dll libcurl.dll libzip.dll libqrencode.dll; do
+for late in tarvo-pdf.dll libcurl.dll libzip.dll libqrencode.dll libcrypto-3-x64.dll; do
   [ -f "$program/_internal/$late" ] && grep -q "\"_internal/$late\"" "$program/update-files.json" \
     || fail "_internal/$late missing in $program or its update-files.json"
 done
