@@ -96,7 +96,9 @@ Taps taps(int in_size, int out_size)
 // Two weights as the pairs _mm_madd_epi16 takes.
 inline __m128i weight_pair(const int16_t* w)
 {
-    return _mm_set1_epi32(int(uint16_t(w[0])) | (int(w[1]) << 16));
+    int pair; // w[0] in the low half, w[1] in the high one
+    std::memcpy(&pair, w, sizeof pair);
+    return _mm_set1_epi32(pair);
 }
 
 // Four 32-bit sums back to four bytes, clamped to 0..255.
@@ -122,6 +124,15 @@ QImage pass_horizontal(const QImage& src, int out_w)
             const int n = t.count[size_t(x)];
             __m128i sums = _mm_set1_epi32(t.half());
             int k = 0;
+            for (; k + 3 < n; k += 4) {
+                // four pixels in one load: the first two as above, then the other two
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * 4));
+                const __m128i lo = _mm_unpacklo_epi8(four, zero), hi = _mm_unpackhi_epi8(four, zero);
+                sums = _mm_add_epi32(
+                    sums, _mm_madd_epi16(_mm_unpacklo_epi16(lo, _mm_srli_si128(lo, 8)), weight_pair(w + k)));
+                sums = _mm_add_epi32(
+                    sums, _mm_madd_epi16(_mm_unpacklo_epi16(hi, _mm_srli_si128(hi, 8)), weight_pair(w + k + 2)));
+            }
             for (; k + 1 < n; k += 2) {
                 // two pixels as 16-bit channels, then each channel of the first beside that of the second
                 const __m128i two
@@ -150,26 +161,35 @@ QImage pass_vertical(const QImage& src, int out_h)
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(t.half());
     const __m128i bits = _mm_cvtsi32_si128(t.bits);
+    // per output row, once: its weights as pairs and its source rows by address; an odd last row of
+    // a pair is a row of zeros (its weight is 0 too)
+    struct alignas(16) Pair {
+        __m128i weights;
+    };
+    std::vector<Pair> pairs(size_t(t.stride / 2));
+    std::vector<const uchar*> from(size_t(t.stride));
+    const std::vector<uchar> zeros(size_t(bytes) + 16, 0);
     // rows narrower than sixteen bytes, and the rest of a row, go through a padded copy
-    std::vector<uchar> pad(size_t(t.stride) * 16);
-    // the rows by address, not by a library call for every sixteen bytes
+    std::vector<uchar> pad(size_t(t.stride) * 16, 0);
+    std::vector<const uchar*> from_pad(size_t(t.stride));
     const uchar* const rows = src.constBits();
     const qsizetype row_bytes = src.bytesPerLine();
     for (int y = 0; y < out_h; ++y) {
         const int16_t* w = &t.weights[size_t(y) * size_t(t.stride)];
-        const int first = t.first[size_t(y)];
         const int n = t.count[size_t(y)];
+        const int m = (n + 1) / 2;
+        for (int j = 0; j < m; ++j)
+            pairs[size_t(j)].weights = weight_pair(w + 2 * j);
+        const uchar* const top = rows + qsizetype(t.first[size_t(y)]) * row_bytes;
+        for (int k = 0; k < 2 * m; ++k)
+            from[size_t(k)] = k < n ? top + qsizetype(k) * row_bytes : zeros.data();
         uchar* out = dst.scanLine(y);
-        const auto column = [&](const auto& row, int k, int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row(k) + i));
-        };
-        const auto filter = [&](const auto& row, int i, uchar* to, int length) {
+        const auto filter = [&](const uchar* const* source, int i, uchar* to, int length) {
             __m128i s0 = half, s1 = half, s2 = half, s3 = half;
-            for (int k = 0; k < n; k += 2) {
-                const __m128i a = column(row, k, i);
-                // a missing second row of the last pair has weight 0
-                const __m128i b = k + 1 < n ? column(row, k + 1, i) : zero;
-                const __m128i wk = weight_pair(w + k);
+            for (int j = 0; j < m; ++j) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[2 * j] + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[2 * j + 1] + i));
+                const __m128i wk = pairs[size_t(j)].weights;
                 const __m128i lo = _mm_unpacklo_epi8(a, zero), hi = _mm_unpackhi_epi8(a, zero);
                 const __m128i blo = _mm_unpacklo_epi8(b, zero), bhi = _mm_unpackhi_epi8(b, zero);
                 s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi16(lo, blo), wk));
@@ -180,20 +200,28 @@ QImage pass_vertical(const QImage& src, int out_h)
             const auto shift = [&](__m128i v) { return _mm_sra_epi32(v, bits); };
             const __m128i packed
                 = _mm_packus_epi16(_mm_packs_epi32(shift(s0), shift(s1)), _mm_packs_epi32(shift(s2), shift(s3)));
+            if (length == 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), packed);
+                return;
+            }
             alignas(16) uchar block[16];
             _mm_store_si128(reinterpret_cast<__m128i*>(block), packed);
             std::memcpy(to, block, size_t(length));
         };
-        const uchar* const top = rows + qsizetype(first) * row_bytes;
-        const auto source_row = [&](int k) { return top + qsizetype(k) * row_bytes; };
         int i = 0;
         for (; i + 16 <= bytes; i += 16)
-            filter(source_row, i, out + i, 16);
+            filter(from.data(), i, out + i, 16);
         if (i < bytes) {
             const int rest = bytes - i;
-            for (int k = 0; k < n; ++k)
-                std::memcpy(&pad[size_t(k) * 16], source_row(k) + i, size_t(rest));
-            filter([&](int k) { return &pad[size_t(k) * 16]; }, 0, out + i, rest);
+            for (int k = 0; k < 2 * m; ++k) {
+                uchar* row = &pad[size_t(k) * 16];
+                if (k < n)
+                    std::memcpy(row, from[size_t(k)] + i, size_t(rest));
+                else
+                    std::memset(row, 0, 16);
+                from_pad[size_t(k)] = row;
+            }
+            filter(from_pad.data(), 0, out + i, rest);
         }
     }
     return dst;
@@ -290,7 +318,9 @@ QImage resize_lanczos(const QImage& source, int width, int height)
         img = pass_vertical(img, height);
     if (img.width() != width)
         img = pass_horizontal(img, width);
-    clamp_to_alpha(img);
+    // an opaque page stays opaque, with no colour above its alpha (the weights add up to one)
+    if (source.format() != QImage::Format_RGB32)
+        clamp_to_alpha(img);
     return img;
 }
 
