@@ -2,8 +2,11 @@
 // headless Chromium and Firefox, from the call of transfer to the confirmed answer, split into its
 // stages, and the browser's peak memory (the sum of the resident sets of its processes). A timed command:
 //   build/bench/handoff/bench_handoff [RUNS] [REPORT.pdf] [Chrome|Firefox]…
-// prints each run and the medians (needs chromium, firefox-esr and certutil; binding port 443
-// needs root).
+// prints each run, the medians and, when both browsers ran, each median of Firefox against Chromium's
+// (the aim: a total of at most 1.5 times). The test CA is trusted once before the first run (the
+// site's NSS database, made with certutil); a run only copies that database into its fresh
+// profile, as a browser test does. Needs chromium, firefox-esr and certutil; binding port 443
+// needs root.
 #include "browser_fixture.h"
 
 #include "handoff/transfer.h"
@@ -78,6 +81,9 @@ int main(int argc, char** argv)
         TestSite site;
         tarvo::reports::MatchRecord record = tarvo::reports::parse(report);
         record.image_report = record.report;
+        const char* names[]
+            = { "picture", "browser start", "form page", "filling", "upload", "answer", "total", "memory (MB)" };
+        std::map<QString, std::map<std::string, double>> medians;
         for (const QString& browser : browsers) {
             // as the tests reach the site; automatic mode adds the headless argument itself
             tarvo::handoff::BrowserOptions options = tarvo::test::browser_options(site, false, browser);
@@ -86,8 +92,6 @@ int main(int argc, char** argv)
             const tarvo::store::Settings settings(
                 tarvo::Json { { "browser", browser.toStdString() }, { "auto", true }, { "upload_image", true } });
 
-            const char* names[]
-                = { "picture", "browser start", "form page", "filling", "upload", "answer", "total", "memory (MB)" };
             std::map<std::string, std::vector<double>> stages;
             std::printf("%s\n%-4s", qPrintable(browser), "run");
             for (const char* name : names)
@@ -143,8 +147,25 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
             }
             std::printf("%-4s", "med");
+            for (const char* name : names) {
+                medians[browser][name] = median(stages[name]);
+                std::printf(" %14.0f", medians[browser][name]);
+            }
+            std::printf("\n\n");
+        }
+        const QString chrome = QStringLiteral("Chrome"), firefox = QStringLiteral("Firefox");
+        if (medians.count(chrome) && medians.count(firefox)) {
+            std::printf("Firefox/Chrome (medians; aim for the total: at most 1.5)\n%-4s", "");
             for (const char* name : names)
-                std::printf(" %14.0f", median(stages[name]));
+                std::printf(" %14s", name);
+            std::printf("\n%-4s", "");
+            for (const char* name : names) {
+                const double base = medians[chrome][name];
+                if (base > 0)
+                    std::printf(" %13.2fx", medians[firefox][name] / base);
+                else
+                    std::printf(" %14s", "-");
+            }
             std::printf("\n\n");
         }
         std::printf("form page: browser ready until the site served the form; filling: form served until the\n"

@@ -76,7 +76,9 @@ nlohmann::json plain(const nlohmann::json& remote)
 
 BidiBrowser::BidiBrowser(
     const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
-    : LaunchedBrowser(name, "browser.close", std::chrono::seconds(3))
+    // once Firefox has answered its close command only the temporary profile is left to write,
+    // which goes right after: its process tree is ended at once (its own shutdown takes seconds)
+    : LaunchedBrowser(name, "browser.close", std::chrono::milliseconds(0))
 {
     QFile prefs(QDir(m_profile_path).filePath(QStringLiteral("user.js")));
     if (!prefs.open(QIODevice::WriteOnly) || prefs.write(PREFERENCES) < 0)
@@ -266,9 +268,26 @@ void BidiBrowser::insert_text(const Element& element, const QString& text)
     // costs Firefox a round of its event loop each
     const nlohmann::json inserted
         = call(&element, INSERT_TEXT, { QString(text).remove(QLatin1Char('\r')).toStdString() });
-    if (inserted.is_boolean() && inserted.get<bool>())
-        return;
-    // a field that takes no inserted text: one key press per character, a line break is the Enter key
+    if (!inserted.is_boolean() || !inserted.get<bool>())
+        press_keys(text); // a field that takes no inserted text
+}
+
+QString BidiBrowser::fill_text(const QString& id, const QString& text)
+{
+    static const std::string fill = fill_function(INSERT_TEXT);
+    const nlohmann::json result
+        = call(nullptr, fill, { id.toStdString(), QString(text).remove(QLatin1Char('\r')).toStdString() });
+    if (!result.is_array() || result.size() != 3 || !result[0].is_string())
+        missing_element(By::id, id);
+    if (result[1].is_boolean() && result[1].get<bool>())
+        return result[2].is_string() ? QString::fromStdString(result[2].get<std::string>()) : QString();
+    const Element field { QString::fromStdString(result[0].get<std::string>()) };
+    press_keys(text); // a field that takes no inserted text
+    return value(field);
+}
+
+void BidiBrowser::press_keys(const QString& text)
+{
     nlohmann::json keys = nlohmann::json::array();
     const std::u32string characters = text.toStdU32String();
     for (const char32_t c : characters) {

@@ -20,6 +20,8 @@ public:
     QString current_url() override;
     QStringList window_handles() override;
     void close_window() override;
+    // In one script call: find, empty, focus, insert and read back.
+    QString fill_text(const QString& id, const QString& text) override;
 
 protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;
@@ -37,6 +39,8 @@ private:
     nlohmann::json command(const std::string& method, const nlohmann::json& params,
         std::chrono::milliseconds timeout = std::chrono::seconds(60));
     nlohmann::json script(const Element* self, const std::string& function, const nlohmann::json& arguments);
+    // One key press per character into the focused field, a line break as the Enter key.
+    void press_keys(const QString& text);
 
     std::string m_context; // the tab's browsing context
     std::atomic<bool> m_tab_gone { false };

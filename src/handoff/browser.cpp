@@ -174,12 +174,17 @@ std::vector<Element> Browser::find_all_in(const Element& parent, By by, const QS
     return call_for_elements(&parent, FIND, { by_name(by), value.toStdString() });
 }
 
+void Browser::missing_element(By by, const QString& value) const
+{
+    throw OperationError(
+        m_name + QStringLiteral(": Auf der Seite fehlt das Element ") + describe(by, value) + QLatin1Char('.'));
+}
+
 Element Browser::find(By by, const QString& value)
 {
     std::optional<Element> found = call_for_element(nullptr, FIND_FIRST, { by_name(by), value.toStdString() });
     if (!found)
-        throw OperationError(
-            m_name + QStringLiteral(": Auf der Seite fehlt das Element ") + describe(by, value) + QLatin1Char('.'));
+        missing_element(by, value);
     return *found;
 }
 
@@ -187,8 +192,7 @@ Element Browser::find_in(const Element& parent, By by, const QString& value)
 {
     std::optional<Element> found = call_for_element(&parent, FIND_FIRST, { by_name(by), value.toStdString() });
     if (!found)
-        throw OperationError(
-            m_name + QStringLiteral(": Auf der Seite fehlt das Element ") + describe(by, value) + QLatin1Char('.'));
+        missing_element(by, value);
     return *found;
 }
 
@@ -211,6 +215,21 @@ void Browser::replace_text(const Element& element, const QString& text)
     call(&element, EMPTY_AND_FOCUS, nlohmann::json::array());
     if (!text.isEmpty())
         insert_text(element, text);
+}
+
+QString Browser::fill_text(const QString& id, const QString& text)
+{
+    const Element field = find(By::id, id);
+    replace_text(field, text);
+    return value(field);
+}
+
+std::string Browser::fill_function(const char* insert)
+{
+    return std::string("function (id, text) {\n  const field = (") + FIND_FIRST + ").call(null, 'id', id);\n"
+        + "  if (!field) return null;\n  (" + EMPTY_AND_FOCUS + ").call(field);\n"
+        + "  const inserted = text === '' || (" + insert + ").call(field, text);\n" + "  return [field, inserted, ("
+        + VALUE + ").call(field)];\n}";
 }
 
 void Browser::click(const Element& element)

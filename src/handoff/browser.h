@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
     void type(const Element& element, const QString& text);
     // clear and type in one step (one round trip less).
     void replace_text(const Element& element, const QString& text);
+    // Finds the field with the id, empties it and types the text into it as replace_text does;
+    // the field's value afterwards. A back end may do it all in fewer round trips.
+    virtual QString fill_text(const QString& id, const QString& text);
     // A click with the mouse in the middle of the element, scrolled into view first.
     void click(const Element& element);
     QString value(const Element& element); // the current value of a field
@@ -118,6 +122,13 @@ protected:
         : m_name(std::move(name))
     {
     }
+
+    // The failure for an element the page does not have.
+    [[noreturn]] void missing_element(By by, const QString& value) const;
+    // A page function of (id, text) that does what fill_text does with the back end's `insert`
+    // function (called with the focused field as `this` and the text; true when the field took
+    // it): it gives null for a missing field, else [field, inserted, value].
+    static std::string fill_function(const char* insert);
 
     // Runs a script function in the page, with `self` as `this` (or none) and `arguments` (plain
     // JSON values); the result as a plain JSON value.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <thread>
 
 namespace tarvo::handoff {
@@ -84,11 +85,13 @@ void LaunchedBrowser::quit()
     // then whatever still runs; a pipe's reader ends with the last process that holds the pipe, so
     // the session goes after the processes
     if (m_process)
-        m_process->end(500);
+        m_process->end(int(std::min<long long>(m_close_grace.count(), 500)));
     m_remote.reset();
     m_process.reset();
+    // a process that was just ended may hold its files for a moment longer (Windows)
     if (m_profile)
-        m_profile->remove();
+        for (int attempt = 0; !m_profile->remove() && attempt < 40; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 } // namespace tarvo::handoff

@@ -32,8 +32,9 @@ public:
 
     QString profile_folder() const final { return m_profile_path; }
     void set_page_load_timeout(int seconds) final { m_load_timeout = std::chrono::seconds(seconds); }
-    // Asks the browser through the session to close (`close_method`) and gives it `close_grace`,
-    // then ends its process tree and drops the session, and removes the profile; idempotent.
+    // Asks the browser through the session to close (`close_method`) and gives it `close_grace`
+    // (at most 500 ms of it again once asked to end), then ends its process tree and drops the
+    // session, and removes the profile; idempotent.
     void quit() final;
 
 protected:

@@ -162,12 +162,9 @@ private:
         driver.select_by_text(league, m_record.league);
 
         const Payload fields = payload(m_record);
-        for (const auto& [key, value] : fields.text) {
-            const Element field = driver.find(By::id, QStringLiteral("edit-submitted-") + key);
-            driver.replace_text(field, value);
-            if (lf(driver.value(field)) != lf(value))
+        for (const auto& [key, value] : fields.text)
+            if (lf(driver.fill_text(QStringLiteral("edit-submitted-") + key, value)) != lf(value))
                 throw InputError(QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + key);
-        }
         for (const auto& [key, value] : fields.select)
             driver.select_by_value(driver.find(By::id, QStringLiteral("edit-submitted-") + key), value);
 

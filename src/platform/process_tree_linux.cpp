@@ -211,6 +211,11 @@ void ProcessTree::end(int grace_ms)
     }
     kill(-m_impl->pid, SIGKILL); // whatever of the group is left
     reap(*m_impl, true);
+    // the rest of the group (children of the program, reaped by others) dies in a moment: the
+    // tree has ended once none of it runs any more
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (group_has_live_member(m_impl->pid) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     m_impl->pid = -1;
 }
 
