@@ -272,18 +272,31 @@ void BidiBrowser::insert_text(const Element& element, const QString& text)
         press_keys(text); // a field that takes no inserted text
 }
 
-QString BidiBrowser::fill_text(const QString& id, const QString& text)
+std::vector<QString> BidiBrowser::fill_texts(const std::vector<std::pair<QString, QString>>& fields)
 {
     static const std::string fill = fill_function(INSERT_TEXT);
-    const nlohmann::json result
-        = call(nullptr, fill, { id.toStdString(), QString(text).remove(QLatin1Char('\r')).toStdString() });
-    if (!result.is_array() || result.size() != 3 || !result[0].is_string())
-        missing_element(By::id, id);
-    if (result[1].is_boolean() && result[1].get<bool>())
-        return result[2].is_string() ? QString::fromStdString(result[2].get<std::string>()) : QString();
-    const Element field { QString::fromStdString(result[0].get<std::string>()) };
-    press_keys(text); // a field that takes no inserted text
-    return value(field);
+    nlohmann::json arguments = nlohmann::json::array();
+    for (const auto& [id, text] : fields) {
+        arguments.push_back(id.toStdString());
+        arguments.push_back(QString(text).remove(QLatin1Char('\r')).toStdString());
+    }
+    const nlohmann::json result = call(nullptr, fill, arguments);
+    std::vector<QString> values;
+    for (const auto& [id, text] : fields) {
+        const size_t at = values.size() * 3;
+        if (!result.is_array() || result.size() < at + 3 || !result[at].is_string())
+            missing_element(By::id, id);
+        const nlohmann::json& read_back = result[at + 2];
+        if (result[at + 1].is_boolean() && result[at + 1].get<bool>()) {
+            values.push_back(read_back.is_string() ? QString::fromStdString(read_back.get<std::string>()) : QString());
+            continue;
+        }
+        // a field that took no inserted text is typed into again, key by key
+        const Element field { QString::fromStdString(result[at].get<std::string>()) };
+        replace_text(field, text);
+        values.push_back(value(field));
+    }
+    return values;
 }
 
 void BidiBrowser::press_keys(const QString& text)

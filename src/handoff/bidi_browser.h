@@ -20,8 +20,8 @@ public:
     QString current_url() override;
     QStringList window_handles() override;
     void close_window() override;
-    // In one script call: find, empty, focus, insert and read back.
-    QString fill_text(const QString& id, const QString& text) override;
+    // In one script call for all fields: find, empty, focus, insert and read back.
+    std::vector<QString> fill_texts(const std::vector<std::pair<QString, QString>>& fields) override;
 
 protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;

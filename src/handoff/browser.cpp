@@ -219,17 +219,28 @@ void Browser::replace_text(const Element& element, const QString& text)
 
 QString Browser::fill_text(const QString& id, const QString& text)
 {
-    const Element field = find(By::id, id);
-    replace_text(field, text);
-    return value(field);
+    return fill_texts({ { id, text } }).front();
+}
+
+std::vector<QString> Browser::fill_texts(const std::vector<std::pair<QString, QString>>& fields)
+{
+    std::vector<QString> values;
+    for (const auto& [id, text] : fields) {
+        const Element field = find(By::id, id);
+        replace_text(field, text);
+        values.push_back(value(field));
+    }
+    return values;
 }
 
 std::string Browser::fill_function(const char* insert)
 {
-    return std::string("function (id, text) {\n  const field = (") + FIND_FIRST + ").call(null, 'id', id);\n"
-        + "  if (!field) return null;\n  (" + EMPTY_AND_FOCUS + ").call(field);\n"
-        + "  const inserted = text === '' || (" + insert + ").call(field, text);\n" + "  return [field, inserted, ("
-        + VALUE + ").call(field)];\n}";
+    return std::string("function (...fields) {\n  const out = [];\n")
+        + "  for (let i = 0; i + 1 < fields.length; i += 2) {\n" + "    const field = (" + FIND_FIRST
+        + ").call(null, 'id', fields[i]);\n" + "    if (!field) { out.push(null, false, null); break; }\n" + "    ("
+        + EMPTY_AND_FOCUS + ").call(field);\n" + "    const inserted = fields[i + 1] === '' || (" + insert
+        + ").call(field, fields[i + 1]);\n" + "    out.push(field, inserted, (" + VALUE
+        + ").call(field));\n  }\n  return out;\n}";
 }
 
 void Browser::click(const Element& element)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarvo::handoff {
@@ -80,8 +81,11 @@ public:
     // clear and type in one step (one round trip less).
     void replace_text(const Element& element, const QString& text);
     // Finds the field with the id, empties it and types the text into it as replace_text does;
-    // the field's value afterwards. A back end may do it all in fewer round trips.
-    virtual QString fill_text(const QString& id, const QString& text);
+    // the field's value afterwards.
+    QString fill_text(const QString& id, const QString& text);
+    // fill_text for each (id, text) in order, up to the first missing field; the values in the same
+    // order. A back end may do it all in fewer round trips.
+    virtual std::vector<QString> fill_texts(const std::vector<std::pair<QString, QString>>& fields);
     // A click with the mouse in the middle of the element, scrolled into view first.
     void click(const Element& element);
     QString value(const Element& element); // the current value of a field
@@ -125,9 +129,10 @@ protected:
 
     // The failure for an element the page does not have.
     [[noreturn]] void missing_element(By by, const QString& value) const;
-    // A page function of (id, text) that does what fill_text does with the back end's `insert`
-    // function (called with the focused field as `this` and the text; true when the field took
-    // it): it gives null for a missing field, else [field, inserted, value].
+    // A page function of (id, text, id, text, …) that does what fill_texts does with the back end's
+    // `insert` function (called with the focused field as `this` and the text; true when the field
+    // took it): for each field in order field, inserted and value, ending with null, false, null
+    // at a missing field.
     static std::string fill_function(const char* insert);
 
     // Runs a script function in the page, with `self` as `this` (or none) and `arguments` (plain

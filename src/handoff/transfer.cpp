@@ -162,9 +162,14 @@ private:
         driver.select_by_text(league, m_record.league);
 
         const Payload fields = payload(m_record);
+        FieldList ids;
         for (const auto& [key, value] : fields.text)
-            if (lf(driver.fill_text(QStringLiteral("edit-submitted-") + key, value)) != lf(value))
-                throw InputError(QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + key);
+            ids.emplace_back(QStringLiteral("edit-submitted-") + key, value);
+        const std::vector<QString> values = driver.fill_texts(ids);
+        for (size_t i = 0; i < fields.text.size(); ++i)
+            if (lf(values.at(i)) != lf(fields.text[i].second))
+                throw InputError(
+                    QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + fields.text[i].first);
         for (const auto& [key, value] : fields.select)
             driver.select_by_value(driver.find(By::id, QStringLiteral("edit-submitted-") + key), value);
 

@@ -135,21 +135,30 @@ TEST_P(BrowserTest, ElementOperationsActLikeAUser)
     EXPECT_EQ(driver->window_handles().size(), 1);
 }
 
-// Filling a field by its id empties it, types as a user would (maxlength, line breaks, umlauts,
-// the page's input events) and gives what the field holds afterwards; a missing field fails in German.
-TEST_P(BrowserTest, FillingAFieldTypesAndReadsBack)
+// Filling fields by their ids, in order, empties each, types as a user would (maxlength, line
+// breaks, umlauts, the page's input events) and gives what each holds afterwards; a missing field
+// fails in German, after the ones before it and before the ones after it.
+TEST_P(BrowserTest, FillingFieldsTypesAndReadsBack)
 {
     site->set_page(QStringLiteral("felder"), QString::fromUtf8(FORM_PAGE));
     auto driver = test::open_browser(*site, browser());
     driver->open(TestSite::url(QStringLiteral("/?q=felder")));
-    EXPECT_EQ(driver->fill_text(QStringLiteral("kurz"), QStringLiteral("Sportkegelclub")), QStringLiteral("Sport"));
     const QString report = QStringLiteral("Erster Absatz: „Ölmühle“ ✓\r\n\r\nZweiter Absatz mit 5,5 Punkten.");
-    EXPECT_EQ(driver->fill_text(QStringLiteral("text"), report), QString(report).remove(QLatin1Char('\r')));
-    EXPECT_EQ(driver->value(driver->find(By::id, QStringLiteral("text"))), QString(report).remove(QLatin1Char('\r')));
-    EXPECT_EQ(driver->fill_text(QStringLiteral("kurz"), QString()), QString());
-    EXPECT_EQ(driver->text(driver->find(By::id, QStringLiteral("events"))), QStringLiteral("kurz text kurz"));
-    EXPECT_EQ(failure([&] { driver->fill_text(QStringLiteral("gibt-es-nicht"), QStringLiteral("x")); }),
+    const QString typed = QString(report).remove(QLatin1Char('\r'));
+    EXPECT_EQ(driver->fill_texts(
+                  { { QStringLiteral("kurz"), QStringLiteral("Sportkegelclub") }, { QStringLiteral("text"), report } }),
+        (std::vector<QString> { QStringLiteral("Sport"), typed }));
+    EXPECT_EQ(driver->value(driver->find(By::id, QStringLiteral("text"))), typed);
+    EXPECT_EQ(failure([&] {
+        driver->fill_texts(
+            { { QStringLiteral("kurz"), QString() }, { QStringLiteral("gibt-es-nicht"), QStringLiteral("x") },
+                { QStringLiteral("text"), QStringLiteral("nie") } });
+    }),
         browser() + QStringLiteral(": Auf der Seite fehlt das Element id „gibt-es-nicht“."));
+    EXPECT_EQ(driver->value(driver->find(By::id, QStringLiteral("kurz"))), QString());
+    EXPECT_EQ(driver->value(driver->find(By::id, QStringLiteral("text"))), typed);
+    EXPECT_EQ(driver->fill_text(QStringLiteral("kurz"), QStringLiteral("Gut")), QStringLiteral("Gut"));
+    EXPECT_EQ(driver->text(driver->find(By::id, QStringLiteral("events"))), QStringLiteral("kurz text kurz"));
 }
 
 // An element asked about while its page is being left (a form's answer loading, as after a login)
