@@ -5,6 +5,7 @@
 #include "platform/process_end.h"
 #include "ui/accent_room.h"
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/translation.h"
 #include "ui/worker.h"
 #include "update_core/runtime.h"
@@ -37,6 +38,7 @@ int run_mode(const Command& command)
     {
         update::take_fresh_runtime();
         ui::Application application(argc, argv, QStringLiteral("TARVO-Spielbericht"));
+        const ui::FontDatabaseLoad fonts;
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         ui::keep_accents_visible(application);
