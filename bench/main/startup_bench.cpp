@@ -1,5 +1,8 @@
 // Whole processes from their start, each beside its reference from the same run (needs poppler-utils,
-// and an X display for the windows: scripts/xvfb build/bench/main/startup_bench):
+// and an X display for the windows: scripts/xvfb build/bench/main/startup_bench; on a desktop's session
+// bus as a user has one: dbus-run-session -- scripts/xvfb build/bench/main/startup_bench. Without a bus
+// the first label of either window starts dbus-launch for Qt's accessibility, which the program pays
+// before its window is mapped and the bare window after):
 // `spielbericht-cli parse` of the six-starter report beside `pdftotext -raw` (aim: 1.5 times), and the
 // program's window until it is on screen beside a bare Qt window (aim: 1.25 times). A window counts as
 // on screen when xdotool finds it visible by its title.
