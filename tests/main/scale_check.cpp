@@ -13,6 +13,7 @@
 #include "reports/parser.h"
 #include "ui/accent_room.h"
 #include "ui/keyboard.h"
+#include "ui/worker.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -206,5 +207,8 @@ int main(int argc, char** argv)
                 top->close();
         settle();
     }
+    // as the program ends: the picture window's preview download may still run, and its library
+    // must not be torn down under it by the exit
+    ui::finish_workers();
     return cut == 0 ? 0 : 1;
 }
