@@ -316,7 +316,8 @@ TEST_P(TransferTest, ManualModeWaitsForTheUser)
                         : std::optional<QString>(driver.property(links.front(), QStringLiteral("href")));
                 },
                 QStringLiteral("upload"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the handoff sees the new picture
+            // the handoff sees the new picture on its next look at the page (slow under the sanitizers and load)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4000));
             driver.click(driver.find(By::css, QStringLiteral(".form-actions .webform-submit")));
             EXPECT_EQ(running.get(), QStringLiteral("Übermittlung bestätigt: ") + SiteOptions().confirmation);
             EXPECT_TRUE(own.endsWith(QStringLiteral("/eigenes-bild.png"))) << own.toStdString();
