@@ -4,8 +4,8 @@
 
 #include <QSysInfo>
 
+#include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -18,11 +18,10 @@ namespace {
 // Rows of the trial sample: bands of this many rows, one in every SAMPLE_EVERY rows.
 constexpr int SAMPLE_ROWS = 16;
 constexpr int SAMPLE_EVERY = 128;
-// zlib levels of the trials and of a filtered file, and the match search of an unfiltered one: long
-// enough to find the repeats of large flat areas that make optipng's smallest files.
+// zlib's level of the trials, and the level of a file: zlib's for a filtered one, libdeflate's for an
+// unfiltered one (its level 8 finds the repeats of large flat areas that make optipng's smallest files).
 constexpr int TRIAL_LEVEL = 3;
 constexpr int FILE_LEVEL = 8;
-constexpr int TUNED_CHAIN = 512;
 
 struct Sink {
     QByteArray bytes;
@@ -48,7 +47,7 @@ struct Settings {
     const QByteArray* stream = nullptr; // the deflated rows, when made beforehand
 };
 
-// Writes an image of Format_RGB32 (the alpha byte is dropped) or Format_RGBA8888.
+// Writes an image of 0xAARRGGBB words (the alpha byte is dropped) or of Format_RGBA8888.
 bool write(const QImage& image, const Settings& settings, Sink& sink)
 {
     const bool alpha = image.format() == QImage::Format_RGBA8888;
@@ -92,42 +91,46 @@ bool write(const QImage& image, const Settings& settings, Sink& sink)
     return true;
 }
 
-// The unfiltered rows deflated at zlib's level 9 with its search cut to half of level 8's chain:
-// on rendered pages within 2 % of level 8's size (3 % of optipng -o7) in less time.
+// The unfiltered rows deflated by libdeflate at its level 8: on rendered pages within 2 % of
+// optipng -o7 in well under half the time of zlib's level 9.
 bool deflate_unfiltered(const QImage& image, QByteArray& stream)
 {
     const bool alpha = image.format() == QImage::Format_RGBA8888;
     const int channels = alpha ? 4 : 3;
-    const size_t row_bytes = 1 + size_t(image.width()) * size_t(channels);
-    z_stream z {};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    deflateTune(&z, 32, 128, 258, TUNED_CHAIN);
-    stream.resize(qsizetype(deflateBound(&z, uLong(row_bytes * size_t(image.height())))));
-    z.next_out = reinterpret_cast<Bytef*>(stream.data());
-    z.avail_out = uInt(stream.size());
-    std::vector<uchar> row(row_bytes, 0); // the filter byte stays 0: none
-    bool ok = true;
-    for (int y = 0; y < image.height() && ok; ++y) {
+    const int width = image.width();
+    const size_t row_bytes = 1 + size_t(width) * size_t(channels);
+    std::vector<uchar> rows(row_bytes * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* out = rows.data() + size_t(y) * row_bytes;
+        *out++ = 0; // filter: none
         if (alpha) {
-            std::copy_n(image.constScanLine(y), row_bytes - 1, row.begin() + 1);
+            std::copy_n(image.constScanLine(y), row_bytes - 1, out);
         } else {
             const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            uchar* out = row.data() + 1;
-            for (int x = 0; x < image.width(); ++x, out += 3) {
+            for (int x = 0; x < width; ++x, out += 3) {
                 out[0] = uchar(qRed(in[x]));
                 out[1] = uchar(qGreen(in[x]));
                 out[2] = uchar(qBlue(in[x]));
             }
         }
-        z.next_in = row.data();
-        z.avail_in = uInt(row_bytes);
-        const int result = deflate(&z, y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH);
-        ok = y + 1 == image.height() ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
     }
-    stream.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return ok;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(FILE_LEVEL);
+    if (!compressor)
+        return false;
+    stream.resize(qsizetype(libdeflate_zlib_compress_bound(compressor, rows.size())));
+    const size_t size
+        = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), stream.data(), size_t(stream.size()));
+    libdeflate_free_compressor(compressor);
+    stream.resize(qsizetype(size));
+    return size > 0;
+}
+
+// Formats whose pixels are 0xAARRGGBB words: when every pixel is opaque their colour bytes are the
+// straight RGB values, so they are read as they stand, without a converted copy.
+bool rgb_words(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 // True when some pixel is not fully opaque.
@@ -135,10 +138,11 @@ bool has_transparency(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        if (std::any_of(line, line + argb.width(), [](QRgb p) { return qAlpha(p) != 255; }))
+    const QImage words = rgb_words(image.format()) ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int width = words.width();
+    for (int y = 0; y < words.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(words.constScanLine(y));
+        if (std::any_of(line, line + width, [](QRgb p) { return qAlpha(p) != 255; }))
             return true;
     }
     return false;
@@ -184,8 +188,10 @@ QByteArray png_bytes(const QImage& source)
 {
     if (!source.isNull()) {
         // an image without a transparent pixel is written as RGB, as optipng would reduce it
-        const QImage image
-            = source.convertToFormat(has_transparency(source) ? QImage::Format_RGBA8888 : QImage::Format_RGB32);
+        const bool transparent = has_transparency(source);
+        const QImage image = transparent ? source.convertToFormat(QImage::Format_RGBA8888)
+            : rgb_words(source.format()) ? source
+                                         : source.convertToFormat(QImage::Format_RGB32);
         Sink sink;
         sink.bytes.reserve(qsizetype(image.width()) * image.height() / 4);
         const int filters = chosen_filters(image);

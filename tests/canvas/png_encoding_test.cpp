@@ -33,6 +33,7 @@ TEST(PngEncoding, DecodesToTheSamePixels)
         { "transparent", QImage::Format_ARGB32, 200, true },
         { "premultiplied", QImage::Format_ARGB32_Premultiplied, 200, true },
         { "opaque with an alpha channel", QImage::Format_ARGB32_Premultiplied, 255, false },
+        { "opaque, not premultiplied", QImage::Format_ARGB32, 255, false },
         { "rgb888", QImage::Format_RGB888, 255, false },
     };
     for (const Case& c : cases) {
