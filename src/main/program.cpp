@@ -2,6 +2,7 @@
 
 #include "main/command_line.h"
 #include "main/start_modes.h"
+#include "platform/font_configuration.h"
 #include "platform/process_end.h"
 #include "ui/accent_room.h"
 #include "ui/application.h"
@@ -37,6 +38,8 @@ int run_mode(const Command& command)
     int code = 0;
     {
         update::take_fresh_runtime();
+        // read while Qt starts, which takes longer than it
+        const platform::FontConfigurationLoad font_configuration;
         ui::Application application(argc, argv, QStringLiteral("TARVO-Spielbericht"));
         const ui::FontDatabaseLoad fonts;
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));

@@ -1,0 +1,10 @@
+#include "platform/font_configuration.h"
+
+namespace tarvo::platform {
+
+// Windows keeps the font list in the system and Qt asks it directly: nothing to read ahead.
+FontConfigurationLoad::FontConfigurationLoad() = default;
+
+FontConfigurationLoad::~FontConfigurationLoad() = default;
+
+} // namespace tarvo::platform
