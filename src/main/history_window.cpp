@@ -1,6 +1,7 @@
 #include "main/history_window.h"
 
 #include "core/errors.h"
+#include "core/handover.h"
 #include "image_handoff/image_handoff.h"
 #include "image_handoff/qr_window.h"
 #include "main/app.h"
@@ -14,6 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace tarvo::app {
 
@@ -57,34 +62,95 @@ HistoryWindow::HistoryWindow(App& app)
     column->addWidget(m_text, 1);
 }
 
+namespace {
+
+// What the window's reading thread hands over: a piece of the text to lay out, the restart of the
+// text (the file needed the slower reading), or the end with the history or its error.
+struct Handed {
+    enum Kind { Text, Restart, End } kind;
+    QString text;
+    std::exception_ptr error;
+};
+
+} // namespace
+
 void HistoryWindow::read(const QString& folder)
 {
-    // each piece of the file goes before the older ones already in the text, in one edit of the text
-    // (laid out once, nothing to undo): the same text as setPlainText of all of it
-    QTextDocument* document = m_text->document();
-    document->setUndoRedoEnabled(false);
-    QTextCursor front(document);
-    front.beginEditBlock();
-    m_history = store::read_history(
-        folder,
-        [&](const QList<store::HistoryEntry>& piece) {
-            front.setPosition(0);
-            front.insertText(history_text(piece));
-        },
-        [&] {
-            front.select(QTextCursor::Document);
-            front.removeSelectedText();
+    // The file is parsed on the store's reading thread, and each piece of it made text on this
+    // window's own while the text before it is laid out here; the drop-down's lines are made there
+    // too, once all is read. Each piece goes before the older ones already in the text, in one edit
+    // of the text (laid out once, nothing to undo): the same text as setPlainText of all of it.
+    struct Read {
+        store::History history;
+        std::vector<const store::HistoryEntry*> confirmed; // into history, whose entries move with it
+        QStringList items;
+    } done; // the reading thread's, until it has handed over the end
+    Handover<Handed> handed;
+    {
+        const std::jthread reading([&] {
+            try {
+                done.history = store::read_history(
+                    folder,
+                    [&](const QList<store::HistoryEntry>& piece) {
+                        handed.post({ Handed::Text, history_text(piece), {} });
+                    },
+                    [&] {
+                        handed.post({ Handed::Restart, {}, {} });
+                    });
+                done.confirmed = image_handoff::confirmed_uploads(done.history);
+                done.items = image_items(done.confirmed);
+                handed.post({ Handed::End, {}, {} });
+            } catch (...) {
+                handed.post({ Handed::End, {}, std::current_exception() });
+            }
         });
-    front.endEditBlock();
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
+        QTextDocument* document = m_text->document();
+        document->setUndoRedoEnabled(false);
+        QTextCursor front(document);
+        front.beginEditBlock();
+        for (bool ended = false; !ended;) {
+            for (Handed& message : handed.take()) {
+                if (message.kind == Handed::Text) {
+                    front.setPosition(0);
+                    front.insertText(message.text);
+                } else if (message.kind == Handed::Restart) {
+                    front.select(QTextCursor::Document);
+                    front.removeSelectedText();
+                } else if (message.error)
+                    std::rethrow_exception(message.error);
+                else
+                    ended = true;
+            }
+        }
+        front.endEditBlock();
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
+    }
     m_text->moveCursor(QTextCursor::Start);
-    m_confirmed = image_handoff::confirmed_uploads(m_history);
-    add_images();
+    m_history = std::move(done.history);
+    m_confirmed = std::move(done.confirmed);
+    add_images(std::move(done.items));
     ui::make_keyboard_ready(this);
 }
 
-void HistoryWindow::add_images()
+QStringList image_items(const std::vector<const store::HistoryEntry*>& confirmed)
+{
+    QStringList items;
+    items.reserve(qsizetype(confirmed.size()));
+    int number = 0;
+    for (const store::HistoryEntry* entry : confirmed) {
+        QString item = QString::number(++number);
+        item.reserve(item.size() + 5 + entry->time.size() + entry->game.size());
+        item += QStringLiteral(": ");
+        item += entry->time;
+        item += QStringLiteral(" | ");
+        item += entry->game;
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+void HistoryWindow::add_images(QStringList items)
 {
     if (m_confirmed.empty())
         return;
@@ -98,18 +164,6 @@ void HistoryWindow::add_images()
     m_images->setMinimumContentsLength(90);
     if (auto* list = qobject_cast<QListView*>(m_images->view()))
         list->setUniformItemSizes(true);
-    QStringList items;
-    items.reserve(qsizetype(m_confirmed.size()));
-    int number = 0;
-    for (const store::HistoryEntry* entry : m_confirmed) {
-        QString item = QString::number(++number);
-        item.reserve(item.size() + 5 + entry->time.size() + entry->game.size());
-        item += QStringLiteral(": ");
-        item += entry->time;
-        item += QStringLiteral(" | ");
-        item += entry->game;
-        items.append(std::move(item));
-    }
     // a plain list of texts: no item object per entry
     m_images->setModel(new QStringListModel(std::move(items), m_images));
     m_images->setCurrentIndex(0);

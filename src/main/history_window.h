@@ -2,6 +2,7 @@
 
 #include "store/history.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -35,7 +36,7 @@ public:
     QComboBox* images() const { return m_images; } // null without confirmed pictures
 
 private:
-    void add_images();
+    void add_images(QStringList items);
 
     App& m_app;
     store::History m_history;
@@ -47,5 +48,7 @@ private:
 // The entries as the window lists them: per entry, newest first, "time | status | game", the
 // detail and an empty line; the lines of one entry end in QChar::LineSeparator, each entry in '\n'.
 QString history_text(const QList<store::HistoryEntry>& entries);
+// The drop-down's line of each confirmed picture, newest first: "1: time | game".
+QStringList image_items(const std::vector<const store::HistoryEntry*>& confirmed);
 
 } // namespace tarvo::app

@@ -1,6 +1,7 @@
 #include "store/history.h"
 
 #include "core/errors.h"
+#include "core/handover.h"
 #include "store/settings.h"
 #include "store/store.h"
 
@@ -9,12 +10,9 @@
 #include <rapidjson/reader.h>
 
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -193,8 +191,10 @@ public:
     static bool read(const QByteArray& text, EntryReader& reader)
     {
         // escaped code points (lone surrogates) and invalid UTF-8 are the full reading's to judge, and
-        // RapidJSON takes a NUL for the end of the text
-        if (text.contains('\0') || text.contains("\\u") || !text.isValidUtf8())
+        // RapidJSON takes a NUL for the end of the text; the escape is looked for by its backslashes,
+        // which the library finds at memory speed (a search for the pair goes byte by byte)
+        const std::string_view bytes(text.constData(), size_t(text.size()));
+        if (bytes.find('\0') != bytes.npos || bytes.find("\\u") != bytes.npos || !text.isValidUtf8())
             return false;
         // parsed in place, in a copy: the texts are unescaped where they stand, and the full reading
         // still has the file as it is
@@ -355,43 +355,27 @@ History read_history(const QString& folder, const std::function<void(const QList
         QList<HistoryEntry> entries;
         std::exception_ptr error;
     };
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::deque<Message> queue;
-    const auto post = [&](Message message) {
-        const std::lock_guard lock(mutex);
-        queue.push_back(std::move(message));
-        posted.notify_one();
-    };
-    std::thread reading([&] {
+    Handover<Message> handed;
+    // the thread ends on its own (it never waits for this one) and is joined on the way out, also when
+    // a piece throws here
+    const std::jthread reading([&] {
         try {
             History rest = entries_of(
                 *text, &folder,
                 [&](QList<HistoryEntry>&& entries) {
-                    post({ Message::Piece, std::move(entries), {} });
+                    handed.post({ Message::Piece, std::move(entries), {} });
                 },
                 [&] {
-                    post({ Message::Restart, {}, {} });
+                    handed.post({ Message::Restart, {}, {} });
                 });
-            post({ Message::End, std::move(rest.entries), {} });
+            handed.post({ Message::End, std::move(rest.entries), {} });
         } catch (...) {
-            post({ Message::End, {}, std::current_exception() });
+            handed.post({ Message::End, {}, std::current_exception() });
         }
     });
-    // the thread ends on its own (it never waits for this one), also when a piece throws here
-    struct Joined {
-        std::thread& thread;
-        ~Joined() { thread.join(); }
-    } joined { reading };
     History history;
     for (bool ended = false; !ended;) {
-        std::deque<Message> taken;
-        {
-            std::unique_lock lock(mutex);
-            posted.wait(lock, [&] { return !queue.empty(); });
-            taken.swap(queue);
-        }
-        for (Message& message : taken) {
+        for (Message& message : handed.take()) {
             if (message.kind == Message::End) {
                 ended = true;
                 if (message.error)
