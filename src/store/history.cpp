@@ -9,6 +9,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <functional>
@@ -22,8 +23,10 @@ namespace tarvo::store {
 namespace {
 
 const QString HISTORY_FILE = QStringLiteral("history.json");
-// entries handed over at a time while a long history is read
+// entries handed over at a time while a long history is read; the first piece is smaller, for the
+// caller to start on it soon
 constexpr qsizetype HISTORY_PIECE = 512;
+constexpr qsizetype FIRST_PIECE = 64;
 
 struct StatusWord {
     HistoryStatus status;
@@ -163,8 +166,11 @@ private:
 
     void hand_on()
     {
-        if (m_pieces && m_history.entries.size() >= m_piece_size)
+        if (m_pieces
+            && m_history.entries.size() >= (m_handed_on ? m_piece_size : std::min(m_piece_size, FIRST_PIECE))) {
+            m_handed_on = true;
             m_pieces(std::exchange(m_history.entries, {}));
+        }
     }
 
     History m_history;
@@ -175,6 +181,7 @@ private:
     int m_field = -1; // the field being read inside an entry, -1 for any other key
     bool m_list = false; // the whole text is a list
     bool m_in_entry = false;
+    bool m_handed_on = false; // a piece has been handed on
 };
 
 // The same events through RapidJSON's faster parser, for a file as the program writes it: a list of
