@@ -5,8 +5,10 @@
 // prints each run, the medians and, when both browsers ran, each median of Firefox against Chromium's
 // (the aim: a total of at most 1.5 times). The test CA is trusted once before the first run (the
 // site's NSS database, made with certutil); a run only copies that database into its fresh
-// profile, as a browser test does. Needs chromium, firefox-esr and certutil; binding port 443
-// needs root.
+// profile, as a browser test does. Firefox's start-up caches are kept in a folder of the bench's
+// own, as the program keeps them in its data folder: the first Firefox run starts without them and
+// makes them meanwhile (a user's first handoff), the later ones start on them. Needs chromium,
+// firefox-esr and certutil; binding port 443 needs root.
 #include "browser_fixture.h"
 
 #include "handoff/transfer.h"
@@ -84,9 +86,11 @@ int main(int argc, char** argv)
         const char* names[]
             = { "picture", "browser start", "form page", "filling", "upload", "answer", "total", "memory (MB)" };
         std::map<QString, std::map<std::string, double>> medians;
+        const QTemporaryDir start_cache;
         for (const QString& browser : browsers) {
             // as the tests reach the site; automatic mode adds the headless argument itself
             tarvo::handoff::BrowserOptions options = tarvo::test::browser_options(site, false, browser);
+            options.start_cache = start_cache.path();
             Clock::time_point started;
             options.on_start = [&](tarvo::handoff::Browser&) { started = Clock::now(); };
             const tarvo::store::Settings settings(

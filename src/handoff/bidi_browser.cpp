@@ -1,7 +1,9 @@
 #include "handoff/bidi_browser.h"
 
+#include "handoff/start_cache.h"
 #include "handoff/websocket_transport.h"
 
+#include "core/files.h"
 #include "core/json_form.h"
 
 #include <QDir>
@@ -74,8 +76,34 @@ nlohmann::json plain(const nlohmann::json& remote)
 
 } // namespace
 
-BidiBrowser::BidiBrowser(
-    const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile)
+// Makes the start-up caches on a thread of its own: a headless Firefox on an empty profile that
+// opens nothing but its blank page starts as the handoff's does, writes its caches a few seconds
+// after it took remote control, and is ended once they are kept. Its failures only mean that no
+// caches are kept this time.
+class StartCacheMaker {
+public:
+    StartCacheMaker(const QString& name, const StartCache& cache)
+        : m_thread([name, cache] {
+            try {
+                BidiBrowser maker(name, { QStringLiteral("-headless") }, {});
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!StartCache::written(maker.profile_folder()) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                cache.keep(maker.profile_folder());
+            } catch (...) {
+                // the handoff's own browser has its own messages
+            }
+        })
+    {
+    }
+    ~StartCacheMaker() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+BidiBrowser::BidiBrowser(const QString& name, const QStringList& arguments,
+    const std::function<void(const QString&)>& prepare_profile, const QString& start_cache)
     // once Firefox has answered its close command only the temporary profile is left to write,
     // which goes right after: its process tree is ended at once (its own shutdown takes seconds)
     : LaunchedBrowser(name, "browser.close", std::chrono::milliseconds(0))
@@ -86,6 +114,8 @@ BidiBrowser::BidiBrowser(
     prefs.close();
     if (prepare_profile)
         prepare_profile(m_profile_path);
+    const StartCache cache(start_cache, files::from_native_path(program()));
+    const bool seeded = !start_cache.isEmpty() && cache.seed(m_profile_path);
 
     // port 0: Firefox takes a free port and writes it into the profile
     std::vector<std::string> args { "--remote-debugging-port=0", "-profile",
@@ -94,8 +124,15 @@ BidiBrowser::BidiBrowser(
     args.emplace_back("-wait-for-browser"); // its launcher stays until the browser ends
 #endif
     start_program(std::move(args), arguments);
+    if (!start_cache.isEmpty() && !seeded)
+        m_cache_maker = std::make_unique<StartCacheMaker>(name, cache);
     try {
         const int port = wait_for_port();
+        // a Firefox of another version throws the caches away and starts as on a fresh profile
+        if (seeded && !cache.taken(m_profile_path)) {
+            cache.forget();
+            m_cache_maker = std::make_unique<StartCacheMaker>(name, cache);
+        }
         std::unique_ptr<Transport> transport;
         try {
             transport = std::make_unique<WebSocketTransport>(port, "/session", std::chrono::seconds(10));

@@ -8,12 +8,17 @@
 
 namespace tarvo::handoff {
 
+class StartCacheMaker;
+
 // Firefox over WebDriver BiDi: its own remote agent on a loopback port that Firefox chooses and
-// writes into the fresh profile.
+// writes into the fresh profile. With a `start_cache` folder the fresh profile starts on the
+// start-up caches kept there (StartCache); when there are none yet or Firefox does not take them,
+// a second headless Firefox on an empty profile makes them meanwhile, and the end of this object
+// waits for it.
 class BidiBrowser final : public LaunchedBrowser {
 public:
-    BidiBrowser(
-        const QString& name, const QStringList& arguments, const std::function<void(const QString&)>& prepare_profile);
+    BidiBrowser(const QString& name, const QStringList& arguments,
+        const std::function<void(const QString&)>& prepare_profile, const QString& start_cache = {});
     ~BidiBrowser() override;
 
     void open(const QString& address) override;
@@ -44,6 +49,7 @@ private:
 
     std::string m_context; // the tab's browsing context
     std::atomic<bool> m_tab_gone { false };
+    std::unique_ptr<StartCacheMaker> m_cache_maker;
 };
 
 } // namespace tarvo::handoff

@@ -306,7 +306,8 @@ std::unique_ptr<Browser> start_browser(
     const QString& browser, const QStringList& arguments, const BrowserOptions& options)
 {
     if (known(browser) == store::BrowserKind::Firefox)
-        return std::make_unique<BidiBrowser>(browser, arguments + options.extra_arguments, options.prepare_profile);
+        return std::make_unique<BidiBrowser>(
+            browser, arguments + options.extra_arguments, options.prepare_profile, options.start_cache);
     return std::make_unique<CdpBrowser>(browser, arguments + options.extra_arguments, options.prepare_profile);
 }
 

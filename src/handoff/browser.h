@@ -45,6 +45,7 @@ struct BrowserOptions {
     QStringList extra_arguments; // browser command-line arguments
     std::function<void(const QString& profile)> prepare_profile; // may add files to the fresh profile
     std::function<void(Browser&)> on_start; // called once the browser runs (tests act as the user)
+    QString start_cache; // where Firefox's start-up caches are kept (start_cache_folder); empty: nowhere
 };
 
 // A browser the program remote-controls without a driver program: Chrome and Edge over the

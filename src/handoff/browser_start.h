@@ -44,6 +44,7 @@ protected:
     // Starts the program with `arguments`, then the caller's `extra` ones and "about:blank".
     void start_program(
         std::vector<std::string> arguments, const QStringList& extra, const platform::ControlPipe* pipe = nullptr);
+    const std::filesystem::path& program() const { return m_program; }
 
     QString m_profile_path;
     std::shared_ptr<platform::ProcessTree> m_process;

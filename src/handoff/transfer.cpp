@@ -5,6 +5,7 @@
 #include "handoff/credentials.h"
 #include "handoff/payload.h"
 #include "handoff/site_login.h"
+#include "handoff/start_cache.h"
 #include "image_handoff/image_handoff.h"
 #include "reports/validate.h"
 #include "store/store.h"
@@ -287,7 +288,10 @@ QString transfer(const reports::MatchRecord& record, const store::Settings& sett
     const QStringList problems = reports::validate(record);
     if (!problems.isEmpty())
         throw InputError(problems.join(QLatin1Char('\n')));
-    return Handoff(record, settings, notify, on_image, options, data_folder).run();
+    BrowserOptions browser_options = options;
+    if (browser_options.start_cache.isEmpty())
+        browser_options.start_cache = start_cache_folder(data_folder);
+    return Handoff(record, settings, notify, on_image, browser_options, data_folder).run();
 }
 
 } // namespace tarvo::handoff

@@ -22,7 +22,9 @@ inline const QString REJECTED_TEXT = QStringLiteral("Website hat die Meldung abg
 // (manual mode) or submits itself and waits for the answer (automatic mode). Every stage goes into
 // the transfer history; after the submit click nothing is ever repeated, a doubt is an unclear
 // status. Returns the final status text or raises the error whose message the user sees.
-// `options` and `data_folder` are for the maintainers' tool and tests; the program passes neither.
+// Firefox's start-up caches are kept in the data folder (start_cache_folder) unless `options` name
+// another folder. `options` and `data_folder` are for the maintainers' tool and tests; the program
+// passes neither.
 QString transfer(const reports::MatchRecord& record, const store::Settings& settings, const Notify& notify,
     const Notify& on_image = {}, const BrowserOptions& options = {}, const QString& data_folder = DATA());
 

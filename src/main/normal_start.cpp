@@ -6,6 +6,7 @@
 #include "core/data_folder.h"
 #include "core/errors.h"
 #include "handoff/site_login.h"
+#include "handoff/start_cache.h"
 #include "update_core/app_lock.h"
 
 #include <QApplication>
@@ -45,7 +46,9 @@ int run_normal(const QString& pdf)
     App window(dialogs, std::move(*settings), DATA());
     window.set_transfer(browser_handoff(DATA()));
     window.set_test_login([](const QString& browser, const QString& username, const QString& password) {
-        return handoff::test_login(browser, username, password);
+        handoff::BrowserOptions options;
+        options.start_cache = handoff::start_cache_folder(DATA());
+        return handoff::test_login(browser, username, password, options);
     });
     window.show();
     std::unique_ptr<OpenRequests> requests;

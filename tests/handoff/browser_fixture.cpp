@@ -13,6 +13,9 @@ handoff::BrowserOptions browser_options(const TestSite& site, bool force_headles
 {
     qputenv("HOME", QFile::encodeName(site.browser_home()));
     handoff::BrowserOptions options;
+    // one folder for every browser test of the build: Firefox starts on kept caches from the
+    // second test on
+    options.start_cache = QStringLiteral(TARVO_TEST_START_CACHE);
     if (browser == QStringLiteral("Firefox")) {
         if (force_headless)
             options.extra_arguments.append(QStringLiteral("-headless"));

@@ -3,11 +3,14 @@
 #include "browser_fixture.h"
 
 #include "handoff/site_login.h"
+#include "handoff/start_cache.h"
 #include "test_support.h"
 
+#include <functional>
 #include <thread>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -236,6 +239,63 @@ TEST_P(BrowserTest, AnUnreachablePageIsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserTest, ::testing::Values("Chrome", "Firefox"));
+
+// Firefox's start-up caches: made beside the first start by a Firefox that opens no page, taken by
+// the next start, and made anew when they are broken or another Firefox version's.
+TEST(FirefoxStartCache, IsMadeBesideTheFirstStartAndTakenByTheNext)
+{
+    const QString firefox = QStringLiteral("Firefox");
+    TARVO_REQUIRE_BROWSER(firefox);
+    TestSite site;
+    QTemporaryDir data;
+    const QString folder = start_cache_folder(data.path());
+    BrowserOptions options = test::browser_options(site, true, firefox);
+    options.start_cache = folder;
+    const QString compatibility = QDir(folder).filePath(QStringLiteral("compatibility.ini"));
+    const QString untouched = QDir(folder).filePath(QStringLiteral("untouched"));
+    const auto hand_over = [&] {
+        auto driver = create_driver(firefox, true, options);
+        driver->open(TestSite::url(QStringLiteral("/?q=node/150")));
+        EXPECT_FALSE(driver->find_all(By::id, QStringLiteral("edit-submitted-liga")).empty());
+        driver.reset();
+        // nothing but the caches is kept
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = QDir(folder).relativeFilePath(it.next());
+            EXPECT_TRUE(file == QStringLiteral("files.json") || file == QStringLiteral("untouched")
+                || file == QStringLiteral("compatibility.ini") || file.startsWith(QStringLiteral("startupCache/")))
+                << file.toStdString();
+        }
+    };
+
+    hand_over();
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("files.json"))));
+    const QByteArray made_by = test::read_file(compatibility);
+    test::write_file(untouched, "");
+    hand_over();
+    EXPECT_TRUE(QFile::exists(untouched)) << "made anew instead of taken";
+
+    const std::pair<const char*, std::function<void()>> spoiled[] = {
+        { "a cache file cut short",
+            [&] { test::write_file(QDir(folder).filePath(QStringLiteral("startupCache/urlCache.bin")), "cut"); } },
+        { "another Firefox version's",
+            [&] { // as long as the list says
+                QByteArray text = made_by;
+                for (char& c : text)
+                    if (c >= '1' && c <= '9')
+                        c = '0';
+                test::write_file(compatibility, text);
+            } },
+    };
+    for (const auto& [what, spoil] : spoiled) {
+        SCOPED_TRACE(what);
+        test::write_file(untouched, "");
+        spoil();
+        hand_over();
+        EXPECT_FALSE(QFile::exists(untouched)) << "not made anew";
+        EXPECT_EQ(test::read_file(compatibility), made_by);
+    }
+}
 
 // A browser that is not installed, or one that ends at once instead of taking remote control.
 TEST(BrowserStart, AMissingOrRefusingBrowserIsNamed)
