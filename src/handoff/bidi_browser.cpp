@@ -78,7 +78,7 @@ nlohmann::json plain(const nlohmann::json& remote)
 
 // Makes the start-up caches on a thread of its own: a headless Firefox on an empty profile that
 // opens nothing but its blank page starts as the handoff's does, writes its caches a few seconds
-// after it took remote control, and is ended once they are kept. Its failures only mean that no
+// after it took remote control, and is ended then, before they are kept. Its failures only mean that no
 // caches are kept this time.
 class StartCacheMaker {
 public:
@@ -86,10 +86,7 @@ public:
         : m_thread([name, cache] {
             try {
                 BidiBrowser maker(name, { QStringLiteral("-headless") }, {});
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!StartCache::written(maker.profile_folder()) && std::chrono::steady_clock::now() < until)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                cache.keep(maker.profile_folder());
+                maker.keep_start_cache(cache, std::chrono::seconds(20));
             } catch (...) {
                 // the handoff's own browser has its own messages
             }
@@ -169,6 +166,17 @@ BidiBrowser::BidiBrowser(const QString& name, const QStringList& arguments,
 BidiBrowser::~BidiBrowser()
 {
     quit();
+}
+
+bool BidiBrowser::keep_start_cache(const StartCache& cache, std::chrono::milliseconds wait)
+{
+    const Clock::time_point until = Clock::now() + wait;
+    while (!StartCache::written(m_profile_path) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // at once: a Firefox asked to end writes its caches again, and one cut off meanwhile leaves
+    // them broken; its databases are whole with their logs
+    m_process->end(0);
+    return cache.keep(m_profile_path);
 }
 
 int BidiBrowser::wait_for_port()

@@ -8,6 +8,7 @@
 
 namespace tarvo::handoff {
 
+class StartCache;
 class StartCacheMaker;
 
 // Firefox over WebDriver BiDi: its own remote agent on a loopback port that Firefox chooses and
@@ -20,6 +21,10 @@ public:
     BidiBrowser(const QString& name, const QStringList& arguments,
         const std::function<void(const QString&)>& prepare_profile, const QString& start_cache = {});
     ~BidiBrowser() override;
+
+    // Once Firefox has written its start-up caches (waiting at most `wait`), ends it and keeps
+    // them; false when there were none to keep. For a browser that opened no page.
+    bool keep_start_cache(const StartCache& cache, std::chrono::milliseconds wait);
 
     void open(const QString& address) override;
     QString current_url() override;

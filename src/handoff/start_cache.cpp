@@ -25,6 +25,17 @@ const QString CACHE_DIR = QStringLiteral("startupCache");
 const char* const REQUIRED[] = { "scriptCache.bin", "scriptCache-child.bin", "urlCache.bin" };
 const QRegularExpression STARTUP_DATA(QStringLiteral("^startupCache\\.\\d+\\.(little|big)$"));
 const QString EXTENSION_DATA = QStringLiteral("webext.sc.lz4"); // its built-in extensions' start-up data
+// the bookmark and icon databases as Firefox creates them, with its built-in bookmarks and no
+// history (the maker opens no page), each with its write-ahead log; taken once that Firefox ended
+const char* const DATABASES[] = { "places.sqlite", "places.sqlite-wal", "favicons.sqlite", "favicons.sqlite-wal" };
+
+bool database(const QString& name)
+{
+    for (const char* file : DATABASES)
+        if (name == QLatin1String(file))
+            return true;
+    return false;
+}
 
 bool cache_file(const QString& name)
 {
@@ -54,7 +65,14 @@ Files cache_files(const QString& profile)
     for (const char* required : REQUIRED)
         if (!files.count(CACHE_DIR + QLatin1Char('/') + QLatin1String(required)))
             return {};
-    return startup_data ? files : Files {};
+    if (!startup_data)
+        return {};
+    for (const char* name : DATABASES) {
+        const QFileInfo info(dir.filePath(QLatin1String(name)));
+        if (info.isFile() && info.size() > 0)
+            files[info.fileName()] = info.size();
+    }
+    return files;
 }
 
 bool copy_file(const QString& from, const QString& to, qint64 size)
@@ -96,7 +114,7 @@ bool StartCache::seed(const QString& profile) const
             return false;
         for (const auto& [name, size] : entries.items()) {
             const QString path = QString::fromStdString(name);
-            const bool known = path == COMPATIBILITY
+            const bool known = path == COMPATIBILITY || database(path)
                 || (path.startsWith(CACHE_DIR + QLatin1Char('/')) && cache_file(path.mid(CACHE_DIR.size() + 1)));
             if (!known || !size.is_number_integer())
                 return false;

@@ -7,10 +7,11 @@ namespace tarvo::handoff {
 // The folder in the data folder that keeps Firefox's start-up caches.
 QString start_cache_folder(const QString& data_folder);
 
-// Firefox's start-up caches (its compiled scripts and start-up data, no website's data) taken
-// from a start on an empty profile that opened nothing but a blank page, so that every fresh
-// profile starts as fast as a used one. A fresh profile has none, and Firefox spends seconds
-// compiling its own code before it takes remote control. Only the files named here ever go into
+// Firefox's start-up caches (its compiled scripts and start-up data, and its bookmark databases as
+// it creates them; no website's data) taken from a start on an empty profile that opened nothing
+// but a blank page, so that every fresh profile starts as fast as a used one. A fresh profile has
+// none, and Firefox spends seconds compiling its own code and creating its databases before it
+// takes remote control. Only the files named here ever go into
 // a profile; a kept set that is incomplete, was made by another Firefox program or that Firefox
 // does not take as its own is dropped and made anew.
 class StartCache {
@@ -24,8 +25,8 @@ public:
     // Whether the Firefox that started on a seeded profile took the caches as its own: its
     // compatibility record (its version and folders) is still the kept one.
     bool taken(const QString& profile) const;
-    // Keeps the caches of a Firefox that finished starting on the profile; false when they are
-    // not all written yet or cannot be kept.
+    // Keeps the caches of a Firefox that finished starting on the profile and has ended; false
+    // when they are not all written or cannot be kept.
     bool keep(const QString& profile) const;
     // Drops the kept caches.
     void forget() const;

@@ -263,7 +263,9 @@ TEST(FirefoxStartCache, IsMadeBesideTheFirstStartAndTakenByTheNext)
         while (it.hasNext()) {
             const QString file = QDir(folder).relativeFilePath(it.next());
             EXPECT_TRUE(file == QStringLiteral("files.json") || file == QStringLiteral("untouched")
-                || file == QStringLiteral("compatibility.ini") || file.startsWith(QStringLiteral("startupCache/")))
+                || file == QStringLiteral("compatibility.ini") || file.startsWith(QStringLiteral("startupCache/"))
+                || file.startsWith(QStringLiteral("places.sqlite"))
+                || file.startsWith(QStringLiteral("favicons.sqlite")))
                 << file.toStdString();
         }
     };

@@ -23,20 +23,26 @@ const QString COMPATIBILITY = QStringLiteral("[Compatibility]\nLastVersion=153.9
 
 // The caches Firefox writes, and beside them what a used profile holds and must never be taken.
 const std::pair<const char*, const char*> PROFILE_FILES[] = {
-    { "compatibility.ini", "" }, // text set below
+    { "compatibility.ini", "" }, // COMPATIBILITY
     { "startupCache/scriptCache.bin", "compiled scripts" },
     { "startupCache/scriptCache-child.bin", "compiled scripts of the content processes" },
     { "startupCache/urlCache.bin", "own files" },
     { "startupCache/startupCache.8.little", "start-up data" },
     { "startupCache/webext.sc.lz4", "extension data" },
+    { "places.sqlite", "built-in bookmarks" },
+    { "places.sqlite-wal", "their log" },
+    { "favicons.sqlite", "their icons" },
+    { "favicons.sqlite-wal", "" }, // an empty log
     { "cookies.sqlite", "cookies" },
-    { "places.sqlite", "history" },
+    { "formhistory.sqlite", "form history" },
+    { "sessionstore.jsonlz4", "open tabs" },
     { "logins.json", "logins" },
     { "cache2/entries/ABC", "a page" },
     { "startupCache/notes.txt", "not a cache" },
 };
 
-const QStringList KEPT = { QStringLiteral("compatibility.ini"), QStringLiteral("files.json"),
+const QStringList KEPT = { QStringLiteral("compatibility.ini"), QStringLiteral("favicons.sqlite"),
+    QStringLiteral("files.json"), QStringLiteral("places.sqlite"), QStringLiteral("places.sqlite-wal"),
     QStringLiteral("startupCache/scriptCache-child.bin"), QStringLiteral("startupCache/scriptCache.bin"),
     QStringLiteral("startupCache/startupCache.8.little"), QStringLiteral("startupCache/urlCache.bin"),
     QStringLiteral("startupCache/webext.sc.lz4") };
@@ -44,7 +50,8 @@ const QStringList KEPT = { QStringLiteral("compatibility.ini"), QStringLiteral("
 void fill_profile(const QString& profile)
 {
     for (const auto& [name, text] : PROFILE_FILES)
-        write_file(QDir(profile).filePath(QString::fromUtf8(name)), *text ? QByteArray(text) : COMPATIBILITY.toUtf8());
+        write_file(QDir(profile).filePath(QString::fromUtf8(name)),
+            QByteArray(name) == "compatibility.ini" ? COMPATIBILITY.toUtf8() : QByteArray(text));
 }
 
 // Every file below the folder, by its path in it, sorted.
