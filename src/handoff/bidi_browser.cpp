@@ -78,8 +78,8 @@ nlohmann::json plain(const nlohmann::json& remote)
 
 // Makes the start-up caches on a thread of its own: a headless Firefox on an empty profile that
 // opens nothing but its blank page starts as the handoff's does, writes its caches a few seconds
-// after it took remote control, and is ended then, before they are kept. Its failures only mean that no
-// caches are kept this time.
+// after it took remote control, and is ended then, before they are kept. Its failures only mean
+// that no caches are kept this time.
 class StartCacheMaker {
 public:
     StartCacheMaker(const QString& name, const StartCache& cache)
