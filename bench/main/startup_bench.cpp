@@ -61,7 +61,8 @@ void window_shown(benchmark::State& state, const QString& program, const QString
         process.setProcessEnvironment(env);
         process.start(program, {});
         bool shown = false;
-        while (!shown && process.state() != QProcess::NotRunning) {
+        // a program that ends before its window shows ends the wait: its state follows only when asked
+        while (!shown && !process.waitForFinished(0) && process.state() != QProcess::NotRunning) {
             QProcess search;
             search.start(QStringLiteral("xdotool"),
                 { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title });
