@@ -4,6 +4,7 @@
 // with full verification. A display (Xvfb) for the programs' windows is started inside.
 #include "e2e_scene.h"
 #include "https_server.h"
+#include "secret_service.h"
 #include "test_support.h"
 
 #include "core/build_config.h"
@@ -134,6 +135,11 @@ int main(int argc, char** argv)
     }
     if (!listing && w.skip_reason.isEmpty())
         w.skip_reason = start_display(xvfb);
+    // a session bus of their own, as on a desktop: without one, the programs' accessibility makes
+    // libdbus fork dbus-launch from a thread, and a forked child that allocates while another thread
+    // held the sanitizer's allocator lock never runs it, so the program waits for its bus forever
+    if (!listing && w.skip_reason.isEmpty() && !test::SecretService::start(false).running())
+        w.skip_reason = test::SecretService::start(false).error();
     if (!listing && w.skip_reason.isEmpty()) {
         w.site_folder = QDir(folder.path()).filePath(QStringLiteral("site"));
         QDir().mkpath(w.site_folder);
