@@ -119,7 +119,13 @@ protected:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(TARVO_PROGRAM), args);
         EXPECT_TRUE(process.waitForFinished(120000)) << "program did not end";
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        // what it printed tells why it failed (a sanitizer's report goes there too)
+        if (code != 0)
+            ADD_FAILURE() << "the second start printed:\n"
+                          << process.readAllStandardOutput().toStdString()
+                          << process.readAllStandardError().toStdString();
+        return code;
     }
 
     QTemporaryDir m_dir;
