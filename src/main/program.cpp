@@ -39,8 +39,11 @@ int run_mode(const Command& command)
     {
         update::take_fresh_runtime();
         // read while Qt starts, which takes longer than it
-        const platform::FontConfigurationLoad font_configuration;
+        platform::FontConfigurationLoad font_configuration;
         ui::Application application(argc, argv, QStringLiteral("TARVO-Spielbericht"));
+        // the font database thread is the first to look up a font; the application mostly takes
+        // longer to be made than the reading, so this rarely waits
+        font_configuration.finish();
         const ui::FontDatabaseLoad fonts;
         QApplication::setApplicationName(QStringLiteral("TARVO-Spielbericht"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -50,6 +50,11 @@ FontConfigurationLoad::FontConfigurationLoad()
 
 FontConfigurationLoad::~FontConfigurationLoad()
 {
+    finish();
+}
+
+void FontConfigurationLoad::finish()
+{
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -7,4 +7,6 @@ FontConfigurationLoad::FontConfigurationLoad() = default;
 
 FontConfigurationLoad::~FontConfigurationLoad() = default;
 
+void FontConfigurationLoad::finish() { }
+
 } // namespace tarvo::platform
