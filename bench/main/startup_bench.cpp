@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <string>
+
 namespace {
 
 const QString SIX_STARTERS = QStringLiteral(TARVO_REPORTS_DATA "/Sportwinner_6erMannschaft.pdf");
@@ -74,7 +76,12 @@ void window_shown(benchmark::State& state, const QString& program, const QString
         process.waitForFinished(5000);
         state.ResumeTiming();
         if (!shown) {
-            state.SkipWithError("no window shown");
+            // why it ended: its code and the end of what it printed
+            const bool crashed = process.exitStatus() == QProcess::CrashExit;
+            const std::string why = "no window shown ("
+                + (crashed ? std::string("crashed") : "exit code " + std::to_string(process.exitCode()))
+                + "): " + process.readAllStandardError().right(400).toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
     }
