@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <iterator>
 #include <map>
 
 namespace tarvo::handoff {
@@ -29,9 +30,18 @@ const QString EXTENSION_DATA = QStringLiteral("webext.sc.lz4"); // its built-in 
 // history (the maker opens no page), each with its write-ahead log; taken once that Firefox ended
 const char* const DATABASES[] = { "places.sqlite", "places.sqlite-wal", "favicons.sqlite", "favicons.sqlite-wal" };
 
-bool database(const QString& name)
+// the register of Firefox's built-in add-ons and its start-up record of them, kept together: a
+// fresh profile without them reads every built-in add-on's manifest before it takes remote control
+const char* const ADDON_REGISTER[] = { "extensions.json", "addonStartup.json.lz4" };
+const QString ADDONS = QStringLiteral("extensions.json");
+
+// a kept file of the profile folder itself
+bool profile_file(const QString& name)
 {
     for (const char* file : DATABASES)
+        if (name == QLatin1String(file))
+            return true;
+    for (const char* file : ADDON_REGISTER)
         if (name == QLatin1String(file))
             return true;
     return false;
@@ -72,6 +82,14 @@ Files cache_files(const QString& profile)
         if (info.isFile() && info.size() > 0)
             files[info.fileName()] = info.size();
     }
+    Files addons;
+    for (const char* name : ADDON_REGISTER) {
+        const QFileInfo info(dir.filePath(QLatin1String(name)));
+        if (info.isFile() && info.size() > 0)
+            addons[info.fileName()] = info.size();
+    }
+    if (addons.size() == std::size(ADDON_REGISTER))
+        files.insert(addons.begin(), addons.end());
     return files;
 }
 
@@ -87,6 +105,34 @@ QByteArray file_text(const QString& path, qint64 limit)
     if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
         return {};
     return file.readAll();
+}
+
+// The preferences that tell Firefox its kept add-on register is its own: the version and build of
+// the Firefox that wrote it (its compatibility record, "153.9.0_20261202012535/…"; Firefox's engine
+// has the same version) and the register's schema. Empty when either is unknown: Firefox then reads
+// its add-ons anew as on any fresh profile.
+QByteArray addon_preferences(const QString& folder)
+{
+    static const QRegularExpression LAST_VERSION(
+        QStringLiteral("^LastVersion=([0-9A-Za-z.]+)_([0-9]+)/"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch version
+        = LAST_VERSION.match(QString::fromUtf8(file_text(QDir(folder).filePath(COMPATIBILITY), 64 * 1024)));
+    if (!version.hasMatch())
+        return {};
+    Json schema;
+    try {
+        const Json addons = parse_json(file_text(QDir(folder).filePath(ADDONS), 16 * 1024 * 1024), ADDONS);
+        schema = addons.is_object() ? addons.value("schemaVersion", Json()) : Json();
+    } catch (const JsonTextError&) {
+        return {};
+    }
+    if (!schema.is_number_integer())
+        return {};
+    const QByteArray app = version.captured(1).toUtf8();
+    return "user_pref(\"extensions.lastAppVersion\", \"" + app + "\");\n"
+        + "user_pref(\"extensions.lastPlatformVersion\", \"" + app + "\");\n"
+        + "user_pref(\"extensions.lastAppBuildId\", \"" + version.captured(2).toUtf8() + "\");\n"
+        + "user_pref(\"extensions.databaseSchema\", " + QByteArray::number(schema.get<qint64>()) + ");\n";
 }
 
 } // namespace
@@ -114,7 +160,7 @@ bool StartCache::seed(const QString& profile) const
             return false;
         for (const auto& [name, size] : entries.items()) {
             const QString path = QString::fromStdString(name);
-            const bool known = path == COMPATIBILITY || database(path)
+            const bool known = path == COMPATIBILITY || profile_file(path)
                 || (path.startsWith(CACHE_DIR + QLatin1Char('/')) && cache_file(path.mid(CACHE_DIR.size() + 1)));
             if (!known || !size.is_number_integer())
                 return false;
@@ -126,6 +172,10 @@ bool StartCache::seed(const QString& profile) const
     // what the list names must be what is kept: a complete set of the caches
     if (files != cache_files(m_folder))
         return false;
+    const QByteArray preferences = files.count(ADDONS) ? addon_preferences(m_folder) : QByteArray();
+    if (preferences.isEmpty())
+        for (const char* name : ADDON_REGISTER)
+            files.erase(QString::fromLatin1(name));
     const QDir from(m_folder), to(profile);
     for (const auto& [path, size] : files)
         if (!copy_file(from.filePath(path), to.filePath(path), size)) {
@@ -133,6 +183,12 @@ bool StartCache::seed(const QString& profile) const
                 QFile::remove(to.filePath(copied));
             return false;
         }
+    if (!preferences.isEmpty()) {
+        QFile prefs(to.filePath(QStringLiteral("user.js")));
+        if (!prefs.open(QIODevice::WriteOnly | QIODevice::Append) || prefs.write(preferences) < 0)
+            for (const char* name : ADDON_REGISTER)
+                QFile::remove(to.filePath(QString::fromLatin1(name))); // read anew then
+    }
     return true;
 }
 

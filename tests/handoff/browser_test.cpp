@@ -265,13 +265,17 @@ TEST(FirefoxStartCache, IsMadeBesideTheFirstStartAndTakenByTheNext)
             EXPECT_TRUE(file == QStringLiteral("files.json") || file == QStringLiteral("untouched")
                 || file == QStringLiteral("compatibility.ini") || file.startsWith(QStringLiteral("startupCache/"))
                 || file.startsWith(QStringLiteral("places.sqlite"))
-                || file.startsWith(QStringLiteral("favicons.sqlite")))
+                || file.startsWith(QStringLiteral("favicons.sqlite")) || file == QStringLiteral("extensions.json")
+                || file == QStringLiteral("addonStartup.json.lz4"))
                 << file.toStdString();
         }
     };
 
     hand_over();
     ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("files.json"))));
+    // the add-on register as the maker's Firefox wrote it, taken with the caches
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("extensions.json"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("addonStartup.json.lz4"))));
     const QByteArray made_by = test::read_file(compatibility);
     test::write_file(untouched, "");
     hand_over();

@@ -33,6 +33,8 @@ const std::pair<const char*, const char*> PROFILE_FILES[] = {
     { "places.sqlite-wal", "their log" },
     { "favicons.sqlite", "their icons" },
     { "favicons.sqlite-wal", "" }, // an empty log
+    { "extensions.json", "{\"schemaVersion\": 37, \"addons\": []}" },
+    { "addonStartup.json.lz4", "mozLz40 add-on record" },
     { "cookies.sqlite", "cookies" },
     { "formhistory.sqlite", "form history" },
     { "sessionstore.jsonlz4", "open tabs" },
@@ -41,11 +43,12 @@ const std::pair<const char*, const char*> PROFILE_FILES[] = {
     { "startupCache/notes.txt", "not a cache" },
 };
 
-const QStringList KEPT = { QStringLiteral("compatibility.ini"), QStringLiteral("favicons.sqlite"),
-    QStringLiteral("files.json"), QStringLiteral("places.sqlite"), QStringLiteral("places.sqlite-wal"),
-    QStringLiteral("startupCache/scriptCache-child.bin"), QStringLiteral("startupCache/scriptCache.bin"),
-    QStringLiteral("startupCache/startupCache.8.little"), QStringLiteral("startupCache/urlCache.bin"),
-    QStringLiteral("startupCache/webext.sc.lz4") };
+const QStringList KEPT
+    = { QStringLiteral("addonStartup.json.lz4"), QStringLiteral("compatibility.ini"), QStringLiteral("extensions.json"),
+          QStringLiteral("favicons.sqlite"), QStringLiteral("files.json"), QStringLiteral("places.sqlite"),
+          QStringLiteral("places.sqlite-wal"), QStringLiteral("startupCache/scriptCache-child.bin"),
+          QStringLiteral("startupCache/scriptCache.bin"), QStringLiteral("startupCache/startupCache.8.little"),
+          QStringLiteral("startupCache/urlCache.bin"), QStringLiteral("startupCache/webext.sc.lz4") };
 
 void fill_profile(const QString& profile)
 {
@@ -85,12 +88,22 @@ TEST(StartCache, OnlyTheCachesOfAStartedFirefoxAreKeptAndSeeded)
     EXPECT_EQ(files_in(folder), KEPT);
     EXPECT_EQ(files_in(data.path()).size(), KEPT.size()); // nothing beside the kept set
 
+    write_file(QDir(fresh.path()).filePath(QStringLiteral("user.js")), "user_pref(\"browser.startup.page\", 0);\n");
     ASSERT_TRUE(cache.seed(fresh.path()));
     QStringList seeded = KEPT;
     seeded.removeAll(QStringLiteral("files.json"));
-    EXPECT_EQ(files_in(fresh.path()), seeded);
     for (const QString& file : seeded)
         EXPECT_EQ(read_file(QDir(fresh.path()).filePath(file)), read_file(QDir(used.path()).filePath(file)));
+    seeded.append(QStringLiteral("user.js"));
+    seeded.sort();
+    EXPECT_EQ(files_in(fresh.path()), seeded);
+    // the kept add-on register is taken as this Firefox's own, after the profile's own preferences
+    EXPECT_EQ(read_file(QDir(fresh.path()).filePath(QStringLiteral("user.js"))),
+        QByteArray("user_pref(\"browser.startup.page\", 0);\n"
+                   "user_pref(\"extensions.lastAppVersion\", \"153.9.0\");\n"
+                   "user_pref(\"extensions.lastPlatformVersion\", \"153.9.0\");\n"
+                   "user_pref(\"extensions.lastAppBuildId\", \"20261202012535\");\n"
+                   "user_pref(\"extensions.databaseSchema\", 37);\n"));
 
     // the Firefox that starts on them keeps its record when it is the one that made them
     EXPECT_TRUE(cache.taken(fresh.path()));
@@ -136,12 +149,50 @@ TEST(StartCache, ABrokenOrForeignSetIsNotSeeded)
     for (const auto& [what, spoil] : cases) {
         SCOPED_TRACE(what);
         QTemporaryDir used, data, fresh;
-        const StartCache cache(start_cache_folder(data.path()), PROGRAM);
         fill_profile(used.path());
+        const StartCache cache(start_cache_folder(data.path()), PROGRAM);
         ASSERT_TRUE(cache.keep(used.path()));
         spoil(start_cache_folder(data.path()));
         EXPECT_FALSE(cache.seed(fresh.path()));
         EXPECT_TRUE(files_in(fresh.path()).isEmpty());
+    }
+}
+
+// The add-on register goes into a profile only whole and with what tells Firefox it is its own;
+// without them Firefox reads its add-ons anew, and the rest of the set is seeded all the same.
+TEST(StartCache, TheAddOnRegisterIsSeededOnlyWholeAndKnown)
+{
+    const std::pair<const char*, std::function<void(const QString& profile)>> cases[] = {
+        { "no start-up record of the add-ons",
+            [](const QString& profile) {
+                QFile::remove(QDir(profile).filePath(QStringLiteral("addonStartup.json.lz4")));
+            } },
+        { "a register without its schema",
+            [](const QString& profile) {
+                write_file(QDir(profile).filePath(QStringLiteral("extensions.json")), "{\"addons\": []}");
+            } },
+        { "a register that is no JSON",
+            [](const QString& profile) {
+                write_file(QDir(profile).filePath(QStringLiteral("extensions.json")), "{add");
+            } },
+        { "a compatibility record without the version",
+            [](const QString& profile) {
+                write_file(QDir(profile).filePath(QStringLiteral("compatibility.ini")), "[Compatibility]\n");
+            } },
+    };
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        QTemporaryDir used, data, fresh;
+        fill_profile(used.path());
+        spoil(used.path());
+        const StartCache cache(start_cache_folder(data.path()), PROGRAM);
+        ASSERT_TRUE(cache.keep(used.path()));
+        ASSERT_TRUE(cache.seed(fresh.path()));
+        const QStringList seeded = files_in(fresh.path());
+        EXPECT_FALSE(seeded.contains(QStringLiteral("extensions.json")));
+        EXPECT_FALSE(seeded.contains(QStringLiteral("addonStartup.json.lz4")));
+        EXPECT_FALSE(seeded.contains(QStringLiteral("user.js")));
+        EXPECT_TRUE(seeded.contains(QStringLiteral("startupCache/scriptCache.bin")));
     }
 }
 
