@@ -149,7 +149,9 @@ BidiBrowser::BidiBrowser(const QString& name, const QStringList& arguments,
             throw OperationError(remote_control_refused(name) + QStringLiteral(" (")
                 + QString::fromStdString(e.detail()) + QStringLiteral(")"));
         }
-        m_remote->call("session.subscribe", { { "events", { "browsingContext.contextDestroyed" } } });
+        // its answer is not waited for: Firefox, still finishing its start, takes about 0.1 s for it;
+        // until it is in effect a closed tab is told by the commands' own errors ("no such frame")
+        m_remote->send_only("session.subscribe", { { "events", { "browsingContext.contextDestroyed" } } });
         const nlohmann::json tree = m_remote->call("browsingContext.getTree", { { "maxDepth", 0 } });
         for (const nlohmann::json& context : tree.value("contexts", nlohmann::json::array())) {
             m_context = context.value("context", std::string());
@@ -200,7 +202,7 @@ int BidiBrowser::wait_for_port()
                 name() + QStringLiteral(" hat sich gleich nach dem Start beendet. ") + remote_control_refused(name()));
         if (Clock::now() >= until)
             throw OperationError(remote_control_refused(name()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // its session is asked for at once
     }
 }
 
@@ -342,6 +344,11 @@ std::vector<QString> BidiBrowser::fill_texts(const std::vector<std::pair<QString
         values.push_back(value(field));
     }
     return values;
+}
+
+void BidiBrowser::select_values(const std::vector<std::pair<QString, QString>>& fields)
+{
+    select_values_at_once(fields);
 }
 
 void BidiBrowser::press_keys(const QString& text)

@@ -32,6 +32,8 @@ public:
     void close_window() override;
     // In one script call for all fields: find, empty, focus, insert and read back.
     std::vector<QString> fill_texts(const std::vector<std::pair<QString, QString>>& fields) override;
+    // In one script call for all lists.
+    void select_values(const std::vector<std::pair<QString, QString>>& fields) override;
 
 protected:
     nlohmann::json call(const Element* self, const std::string& function, const nlohmann::json& arguments) override;

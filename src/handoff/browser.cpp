@@ -243,6 +243,40 @@ std::string Browser::fill_function(const char* insert)
         + ").call(field));\n  }\n  return out;\n}";
 }
 
+void Browser::select_values(const std::vector<std::pair<QString, QString>>& fields)
+{
+    for (const auto& [id, value] : fields)
+        select_by_value(find(By::id, id), value);
+}
+
+void Browser::select_values_at_once(const std::vector<std::pair<QString, QString>>& fields)
+{
+    // null when every field took its value, else the first failing field's index and whether it is missing
+    static const std::string select = std::string("function (...fields) {\n")
+        + "  for (let i = 0; i + 1 < fields.length; i += 2) {\n" + "    const field = (" + FIND_FIRST
+        + ").call(null, 'id', fields[i]);\n" + "    if (!field) return [i / 2, true];\n" + "    if (!(" + SELECT
+        + ").call(field, 'value', fields[i + 1])) return [i / 2, false];\n  }\n  return null;\n}";
+    nlohmann::json arguments = nlohmann::json::array();
+    for (const auto& [id, value] : fields) {
+        arguments.push_back(id.toStdString());
+        arguments.push_back(value.toStdString());
+    }
+    const nlohmann::json failed = call(nullptr, select, arguments);
+    if (failed.is_null())
+        return;
+    if (failed.is_array() && failed.size() == 2 && failed[0].is_number_integer() && failed[1].is_boolean()) {
+        const auto at = failed[0].get<long long>();
+        if (at >= 0 && size_t(at) < fields.size()) {
+            const auto& [id, value] = fields[size_t(at)];
+            if (failed[1].get<bool>())
+                missing_element(By::id, id);
+            throw OperationError(m_name + QStringLiteral(": In der Auswahlliste fehlt die Option mit dem Wert „")
+                + value + QStringLiteral("“."));
+        }
+    }
+    select_values(fields); // an answer of no known form: field by field, with their own failures
+}
+
 void Browser::click(const Element& element)
 {
     const nlohmann::json box = call(&element, CENTER, nlohmann::json::array());

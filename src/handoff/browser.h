@@ -87,6 +87,10 @@ public:
     // fill_text for each (id, text) in order, up to the first missing field; the values in the same
     // order. A back end may do it all in fewer round trips.
     virtual std::vector<QString> fill_texts(const std::vector<std::pair<QString, QString>>& fields);
+    // select_by_value on the field with the id for each (id, value) in order, failing at the first
+    // missing field or option as find and select_by_value do. A back end may do it all in one round
+    // trip.
+    virtual void select_values(const std::vector<std::pair<QString, QString>>& fields);
     // A click with the mouse in the middle of the element, scrolled into view first.
     void click(const Element& element);
     QString value(const Element& element); // the current value of a field
@@ -135,6 +139,8 @@ protected:
     // took it): for each field in order field, inserted and value, ending with null, false, null
     // at a missing field.
     static std::string fill_function(const char* insert);
+    // select_values in one script call, for a back end whose round trips are dear.
+    void select_values_at_once(const std::vector<std::pair<QString, QString>>& fields);
 
     // Runs a script function in the page, with `self` as `this` (or none) and `arguments` (plain
     // JSON values); the result as a plain JSON value.

@@ -171,8 +171,10 @@ private:
             if (lf(values.at(i)) != lf(fields.text[i].second))
                 throw InputError(
                     QStringLiteral("Feld konnte nicht vollständig befüllt werden: ") + fields.text[i].first);
+        FieldList lists;
         for (const auto& [key, value] : fields.select)
-            driver.select_by_value(driver.find(By::id, QStringLiteral("edit-submitted-") + key), value);
+            lists.emplace_back(QStringLiteral("edit-submitted-") + key, value);
+        driver.select_values(lists);
 
         if (!image.isEmpty()) {
             driver.type(driver.find(By::id, QStringLiteral("edit-submitted-infografik-upload")),

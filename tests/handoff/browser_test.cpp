@@ -164,6 +164,41 @@ TEST_P(BrowserTest, FillingFieldsTypesAndReadsBack)
     EXPECT_EQ(driver->text(driver->find(By::id, QStringLiteral("events"))), QStringLiteral("kurz text kurz"));
 }
 
+// Selecting by value in lists found by their ids sets each in order with the page's change events; a
+// missing list or option fails in German, after the lists before it and before the ones after it.
+TEST_P(BrowserTest, SelectingValuesSetsEachListInOrder)
+{
+    site->set_page(QStringLiteral("listen"),
+        QStringLiteral("<select id=\"tag\"><option value=\"\">-</option><option value=\"1\">1</option>"
+                       "<option value=\"2\">2</option><option value=\"3\">3</option></select>"
+                       "<select id=\"monat\"><option value=\"\">-</option><option value=\"1\">Jan</option>"
+                       "<option value=\"2\">Feb</option></select><div id=\"events\"></div><script>"
+                       "for (const id of ['tag', 'monat']) document.getElementById(id).addEventListener('change', "
+                       "(e) => { document.getElementById('events').textContent += id + '=' + e.target.value + ' '; });"
+                       "</script>"));
+    auto driver = test::open_browser(*site, browser());
+    driver->open(TestSite::url(QStringLiteral("/?q=listen")));
+    const auto value_of = [&](const char* id) { return driver->value(driver->find(By::id, QString::fromUtf8(id))); };
+    driver->select_values(
+        { { QStringLiteral("tag"), QStringLiteral("2") }, { QStringLiteral("monat"), QStringLiteral("1") } });
+    EXPECT_EQ(value_of("tag"), QStringLiteral("2"));
+    EXPECT_EQ(value_of("monat"), QStringLiteral("1"));
+    EXPECT_EQ(failure([&] {
+        driver->select_values(
+            { { QStringLiteral("tag"), QStringLiteral("3") }, { QStringLiteral("gibt-es-nicht"), QStringLiteral("1") },
+                { QStringLiteral("monat"), QStringLiteral("2") } });
+    }),
+        browser() + QStringLiteral(": Auf der Seite fehlt das Element id „gibt-es-nicht“."));
+    EXPECT_EQ(failure([&] {
+        driver->select_values(
+            { { QStringLiteral("monat"), QStringLiteral("9") }, { QStringLiteral("tag"), QStringLiteral("1") } });
+    }),
+        browser() + QStringLiteral(": In der Auswahlliste fehlt die Option mit dem Wert „9“."));
+    EXPECT_EQ(value_of("tag"), QStringLiteral("3"));
+    EXPECT_EQ(value_of("monat"), QStringLiteral("1"));
+    EXPECT_EQ(driver->text(driver->find(By::id, QStringLiteral("events"))), QStringLiteral("tag=2 monat=1 tag=3"));
+}
+
 // An element asked about while its page is being left (a form's answer loading, as after a login)
 // is reported as replaced, whichever way the browser says it, so that a wait looks again.
 TEST_P(BrowserTest, AnElementOfAPageBeingLeftIsReplaced)
