@@ -162,6 +162,13 @@ store::BrowserKind known(const QString& browser)
         + QStringLiteral("“. Bitte in den Einstellungen Edge, Chrome oder Firefox wählen."));
 }
 
+// a selection list without the option of the value
+OperationError missing_value(const QString& browser, const QString& value)
+{
+    return OperationError(browser + QStringLiteral(": In der Auswahlliste fehlt die Option mit dem Wert „") + value
+        + QStringLiteral("“."));
+}
+
 } // namespace
 
 std::vector<Element> Browser::find_all(By by, const QString& value)
@@ -270,8 +277,7 @@ void Browser::select_values_at_once(const std::vector<std::pair<QString, QString
             const auto& [id, value] = fields[size_t(at)];
             if (failed[1].get<bool>())
                 missing_element(By::id, id);
-            throw OperationError(m_name + QStringLiteral(": In der Auswahlliste fehlt die Option mit dem Wert „")
-                + value + QStringLiteral("“."));
+            throw missing_value(m_name, value);
         }
     }
     select_values(fields); // an answer of no known form: field by field, with their own failures
@@ -326,8 +332,7 @@ void Browser::select_by_value(const Element& select, const QString& value)
 {
     const nlohmann::json done = call(&select, SELECT, { "value", value.toStdString() });
     if (!done.is_boolean() || !done.get<bool>())
-        throw OperationError(m_name + QStringLiteral(": In der Auswahlliste fehlt die Option mit dem Wert „") + value
-            + QStringLiteral("“."));
+        throw missing_value(m_name, value);
 }
 
 QString headless_argument(const QString& browser)
