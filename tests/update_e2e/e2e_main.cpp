@@ -138,8 +138,11 @@ int main(int argc, char** argv)
     // a session bus of their own, as on a desktop: without one, the programs' accessibility makes
     // libdbus fork dbus-launch from a thread, and a forked child that allocates while another thread
     // held the sanitizer's allocator lock never runs it, so the program waits for its bus forever
-    if (!listing && w.skip_reason.isEmpty() && !test::SecretService::start(false).running())
-        w.skip_reason = test::SecretService::start(false).error();
+    if (!listing && w.skip_reason.isEmpty()) {
+        const test::SecretService& bus = test::SecretService::start(false);
+        if (!bus.running())
+            w.skip_reason = bus.error();
+    }
     if (!listing && w.skip_reason.isEmpty()) {
         w.site_folder = QDir(folder.path()).filePath(QStringLiteral("site"));
         QDir().mkpath(w.site_folder);
